@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "notation/pitch.h"
+
+namespace sorvane::xlsx {
+class Worksheet;
+}
+namespace sorvane::score {
+struct Section;
+}
+
+namespace sorvane::notation {
+
+// Tag key ("#1.2", "#-3.10") to the pitch captured under it.
+using TagHistory = std::unordered_map<std::string, Pitch>;
+
+// What a note token gives: a pitch, a hold, or nothing (cannot be resolved, at least not
+// yet).
+struct NoteResult {
+    enum class Kind { none, hold, pitch };
+    Kind kind = Kind::none;
+    Pitch pitch = 0;
+
+    static NoteResult none() { return {}; }
+    static NoteResult hold() { return {Kind::hold, 0}; }
+    static NoteResult of(Pitch p) { return {Kind::pitch, p}; }
+    bool has_pitch() const { return kind == Kind::pitch; }
+    friend bool operator==(const NoteResult&, const NoteResult&) = default;
+};
+
+// Resolves one note token against its musical context. Reads the sheet only for the
+// look-ahead chord base ("![") and the neighbour references ("L", "F"). Changes nothing.
+// A failing cell access (a row below 1) throws, except inside a tag extra, where it makes
+// the token give no result.
+NoteResult resolve_note(std::string_view val, TrackIndex track_name,
+                        const TrackPitches& last_notes, std::string_view current_key,
+                        const TagHistory& tag_history, const TrackPitches* current_col_notes,
+                        const xlsx::Worksheet* ws, const score::Section* rows,
+                        std::optional<std::int64_t> col, std::optional<Pitch> cur_cb_note,
+                        std::optional<Pitch> last_cb_r, std::optional<Pitch> last_cb_l,
+                        std::optional<Pitch> cur_ba_note);
+
+}  // namespace sorvane::notation

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string_view>
+
+namespace sorvane::xlsx {
+class Worksheet;
+}
+
+namespace sorvane::score {
+
+struct Section;
+
+// A note value as a fraction of a whole note ("4" is 0.25, "8." is 0.1875); 0.25 for
+// what cannot be read.
+double get_note_ratio(std::string_view text);
+
+// The duration of one step in seconds, from the tempo (C) and step (B) cells of the first
+// section's INF row and the speed factor. Throws std::runtime_error with a readable
+// reason when the tempo is no number or is 0.
+double step_duration(const xlsx::Worksheet& ws, const Section& first_section, double speed_factor);
+
+}  // namespace sorvane::score

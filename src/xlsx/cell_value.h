@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace sorvane::xlsx {
+
+// What a cell holds, as the workbook last saved it. Formulas are never read: a formula
+// cell holds its cached result.
+enum class CellKind : std::uint8_t {
+    empty,
+    integer,    // a number written without ".", "e" or "E"
+    real,       // a number written with a point or an exponent (12.0 differs from 12)
+    text,
+    boolean,
+    date_time,  // a number under a date format, or an ISO date cell
+    time,       // a time of day without a date
+    error,      // "#DIV/0!", "#N/A", ...
+};
+
+// One cell's value. `text` is the value written out: the characters of a text cell
+// exactly as stored (not trimmed), the decimal form of a number, "True"/"False",
+// the error code, or "YYYY-MM-DD HH:MM:SS" / "HH:MM:SS" for dates and times.
+// `number` holds the numeric value of numbers, dates (serial days) and booleans (0/1).
+// The view points into storage owned by the sheet and lives as long as the sheet.
+struct CellValue {
+    CellKind kind = CellKind::empty;
+    double number = 0.0;
+    std::string_view text;
+
+    bool is_empty() const { return kind == CellKind::empty; }
+};
+
+// The cell text: the value as text, trimmed of Unicode white space at both ends.
+// Empty for an empty cell.
+std::string_view cell_text(const CellValue& value);
+
+// Whether a cell text counts as empty: the empty text, or "None" (the text that an
+// empty value has always printed as in score sheets).
+inline bool is_blank_text(std::string_view text) { return text.empty() || text == "None"; }
+
+}  // namespace sorvane::xlsx

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xlsx/cell_value.h"
+
+namespace sorvane::xlsx {
+
+enum class SheetKind : std::uint8_t { worksheet, chartsheet, other };
+
+// The limits of a sheet in the xlsx format.
+inline constexpr std::int64_t MAX_SHEET_ROWS = 1'048'576;
+inline constexpr std::int64_t MAX_SHEET_COLUMNS = 16'384;
+
+// One sheet of a workbook: immutable once built, so any number of threads may read it
+// at once. Rows and columns count from 1.
+class Worksheet {
+public:
+    Worksheet() = default;
+
+    SheetKind kind() const { return kind_; }
+
+    // The largest row number of any cell the sheet stores, valued or not; 0 when none.
+    std::int64_t max_row() const { return max_row_; }
+
+    // The value at (row, col); an empty value outside the stored cells.
+    // Throws std::out_of_range when row or col is below 1.
+    CellValue cell(std::int64_t row, std::int64_t col) const;
+
+    // The trimmed cell text at (row, col); throws like cell().
+    std::string_view cell_text(std::int64_t row, std::int64_t col) const {
+        return xlsx::cell_text(cell(row, col));
+    }
+
+    // Number of stored cells, valued or not.
+    std::size_t stored_cell_count() const { return cells_.size(); }
+
+private:
+    friend class WorksheetBuilder;
+
+    struct StoredCell {
+        std::uint32_t col;
+        CellKind kind;
+        std::uint32_t text_offset;
+        std::uint32_t text_length;
+        double number;
+    };
+    struct RowSpan {
+        std::uint32_t row;
+        std::uint32_t first_cell;  // index into cells_; the row ends where the next begins
+    };
+
+    const StoredCell* find(std::int64_t row, std::int64_t col) const;
+
+    SheetKind kind_ = SheetKind::worksheet;
+    std::int64_t max_row_ = 0;
+    std::vector<StoredCell> cells_;        // sorted by (row, col)
+    std::vector<RowSpan> rows_;            // rows that have cells, ascending
+    std::vector<std::uint32_t> row_index_; // row -> index into rows_ + 1 (0: no cells); may be empty
+    std::string text_;                     // all cell texts, back to back
+};
+
+// Builds a Worksheet from cells given in any order. A later value for the same cell
+// replaces the earlier one. Used by the xlsx reader and by tests that build a sheet in
+// memory.
+class WorksheetBuilder {
+public:
+    explicit WorksheetBuilder(SheetKind kind = SheetKind::worksheet);
+
+    // Stores a cell. Throws std::out_of_range outside the sheet limits.
+    void set(std::int64_t row, std::int64_t col, CellKind kind, std::string_view text,
+             double number = 0.0);
+    void set_text(std::int64_t row, std::int64_t col, std::string_view text) {
+        set(row, col, CellKind::text, text);
+    }
+    // A whole number, written out in decimal.
+    void set_integer(std::int64_t row, std::int64_t col, std::int64_t value);
+    // A real number, written out in its shortest round-trip form with at least one
+    // digit after the point.
+    void set_real(std::int64_t row, std::int64_t col, double value);
+    void set_boolean(std::int64_t row, std::int64_t col, bool value);
+    // A row that exists (a styled cell or row) without a value: it counts for max_row.
+    void touch(std::int64_t row);
+
+    Worksheet build() &&;
+
+private:
+    struct PendingCell {
+        std::uint32_t row;
+        std::uint32_t col;
+        std::uint32_t sequence;
+        CellKind kind;
+        std::uint32_t text_offset;
+        std::uint32_t text_length;
+        double number;
+    };
+    SheetKind kind_;
+    std::int64_t max_row_ = 0;
+    std::vector<PendingCell> pending_;
+    std::string text_;
+};
+
+// The shortest round-trip decimal form of a real number with at least one digit after
+// the point: 12.0, 0.1, 1e-05, 1e+16 (the forms a score's cell text shows).
+std::string format_real(double value);
+
+}  // namespace sorvane::xlsx
