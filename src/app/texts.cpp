@@ -1,0 +1,78 @@
+#include "app/texts.h"
+
+#include <array>
+
+namespace sorvane::app {
+
+namespace {
+
+struct TextEntry {
+    std::string_view key;
+    std::string_view jp;
+    std::string_view en;
+};
+
+constexpr std::array<TextEntry, 34> TEXTS = {{
+    {"title", "Sorvane", "Sorvane"},
+    {"main_label", "Sorvane", "Sorvane"},
+    {"btn_load", "譜面ファイル読み込み", "Load Sheet File"},
+    {"btn_play_win", "自動演奏", "Auto Playback"},
+    {"btn_reload_conf", "設定ファイル再読込", "Reload Config"},
+    {"btn_reload_midi", "MIDIデバイス再読込", "Reload MIDI Device"},
+    {"log_header", "--- 処理ログ ---", "--- Process Log ---"},
+    {"btn_clear_log", "ログをクリア", "Clear Log"},
+    {"btn_save_log", "ログを保存", "Save Log"},
+    {"btn_close", "閉じる", "Close"},
+    {"msg_midi_already", "MIDIデバイスは既に読み込み済みです。", "MIDI device is already loaded."},
+    {"msg_midi_ok", "MIDI読込成功: ", "MIDI Loaded: "},
+    {"msg_midi_fail", "MIDIデバイスが見つかりませんでした。", "MIDI Device Not Found."},
+    {"msg_midi_err", "MIDI読込失敗: ", "MIDI Load Error: "},
+    {"msg_conf_init_ok", "設定読込完了: {} 項目", "Config Loaded: {} items"},
+    {"msg_conf_ok", "設定再読込完了: {} 項目", "Config Reloaded: {} items"},
+    {"msg_conf_fail", "設定ファイル (sorvane.conf) が見つかりません。",
+     "Config file (sorvane.conf) not found."},
+    {"msg_file_ok", "ファイル読み込み成功: ", "File Loaded: "},
+    {"msg_play_start", "--- 演奏処理開始 ---", "--- Playback Started ---"},
+    {"msg_play_end", "--- 演奏終了 ---", "--- Playback Finished ---"},
+    {"msg_log_saved", "ログを保存しました: ", "Log saved: "},
+    {"play_title", "自動演奏設定", "Playback Settings"},
+    {"play_refresh", "リスト更新", "Refresh List"},
+    {"play_reload", "選択ファイルを再読込", "Reload Selected File"},
+    {"play_remove", "選択ファイルをリストから削除", "Remove Selected File From List"},
+    {"play_speed", "速度倍率:", "Speed Ratio:"},
+    {"play_msr", "開始小節:", "Start Measure:"},
+    {"play_trans", "移調:", "Transpose:"},
+    {"play_vol", "音量 (0-127):", "Volume (0-127):"},
+    {"play_inst", "音色:", "Instrument:"},
+    {"play_btn_play", "再生", "Play"},
+    {"play_btn_pause", "一時停止", "Pause"},
+    {"play_btn_resume", "再開", "Resume"},
+    {"play_btn_stop", "停止", "Stop"},
+}};
+
+}  // namespace
+
+std::string_view text_for(std::string_view lang, std::string_view key) {
+    if (lang != "jp" && lang != "en") {
+        return key;
+    }
+    for (const TextEntry& entry : TEXTS) {
+        if (entry.key == key) {
+            return lang == "jp" ? entry.jp : entry.en;
+        }
+    }
+    return key;
+}
+
+std::size_t text_key_count() { return TEXTS.size(); }
+
+std::string fill_count(std::string_view text, std::size_t value) {
+    std::string filled(text);
+    const auto at = filled.find("{}");
+    if (at != std::string::npos) {
+        filled.replace(at, 2, std::to_string(value));
+    }
+    return filled;
+}
+
+}  // namespace sorvane::app
