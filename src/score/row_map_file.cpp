@@ -1,0 +1,165 @@
+#include "score/row_map_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "xlsx/unicode_text.h"
+
+namespace sorvane::score {
+
+namespace {
+
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
+// Splits at LF, CR LF and CR, the line ends of text files from any platform.
+template <typename Visit>
+void for_each_line(std::string_view content, Visit visit) {
+    std::size_t start = 0;
+    while (start < content.size()) {
+        const std::size_t end = content.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            visit(content.substr(start));
+            return;
+        }
+        visit(content.substr(start, end - start));
+        start = end + 1;
+        if (content[end] == '\r' && start < content.size() && content[start] == '\n') {
+            ++start;
+        }
+    }
+}
+
+// A whole number: an optional "-" and one or more decimal digits of any script. A value
+// beyond the 64-bit range is no row number and counts as no number at all.
+std::optional<std::int64_t> whole_number(std::string_view text) {
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative) {
+        text.remove_prefix(1);
+    }
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    // Accumulated as a negative number, whose range reaches one further than the positive.
+    std::int64_t value = 0;
+    constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
+    for (std::size_t at = 0; at < text.size();) {
+        const auto decoded = text::decode_utf8(text, at);
+        const auto digit = text::decimal_digit_value(decoded.code_point);
+        if (!digit) {
+            return std::nullopt;
+        }
+        if (value < (lowest + *digit) / 10) {
+            return std::nullopt;
+        }
+        value = value * 10 - *digit;
+        at += decoded.length;
+    }
+    if (!negative) {
+        if (value == lowest) {
+            return std::nullopt;
+        }
+        value = -value;
+    }
+    return value;
+}
+
+void take_line(std::string_view line, RowMap& raw) {
+    if (const auto hash = line.find('#'); hash != std::string_view::npos) {
+        line = line.substr(0, hash);
+    }
+    line = text::trim(line);
+    const auto equals = line.find('=');
+    if (equals == std::string_view::npos || line.find('=', equals + 1) != std::string_view::npos) {
+        return;
+    }
+    const auto name = text::trim(line.substr(0, equals));
+    const auto value = whole_number(text::trim(line.substr(equals + 1)));
+    if (value) {
+        raw.insert_or_assign(std::string(name), *value);
+    }
+}
+
+std::string read_whole_file(const std::filesystem::path& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        throw std::runtime_error("cannot read " + path.string() + ": " +
+                                 std::make_error_code(std::errc::is_a_directory).message());
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        throw std::runtime_error("cannot open " + path.string() + ": " + std::strerror(errno));
+    }
+    std::ostringstream content;
+    content << file.rdbuf();
+    if (file.bad()) {
+        throw std::runtime_error("cannot read " + path.string() + ": " + std::strerror(errno));
+    }
+    return std::move(content).str();
+}
+
+}  // namespace
+
+RowMapFile parse_row_map(std::string_view content) {
+    if (content.starts_with(BYTE_ORDER_MARK)) {
+        content.remove_prefix(BYTE_ORDER_MARK.size());
+    }
+    if (!text::is_valid_utf8(content)) {
+        throw std::runtime_error("the row map is not valid UTF-8 text");
+    }
+    RowMapFile maps;
+    for_each_line(content, [&maps](std::string_view line) { take_line(line, maps.raw); });
+    if (const auto inf = maps.raw.find("INF"); inf != maps.raw.end()) {
+        for (const auto& [name, value] : maps.raw) {
+            maps.offsets.emplace(name, value - inf->second);
+        }
+    }
+    return maps;
+}
+
+RowMapReading read_row_map_file(const std::filesystem::path& path) {
+    RowMapReading reading;
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        return reading;
+    }
+    try {
+        reading.maps = parse_row_map(read_whole_file(path));
+        reading.status = RowMapReading::Status::loaded;
+    } catch (const std::exception& failure) {
+        reading.status = RowMapReading::Status::failed;
+        reading.reason = failure.what();
+        reading.maps = {};
+    }
+    return reading;
+}
+
+RowMapStore::RowMapStore() : maps_(std::make_shared<const RowMapFile>()) {}
+
+std::shared_ptr<const RowMapFile> RowMapStore::current() const {
+    std::lock_guard lock(mutex_);
+    return maps_;
+}
+
+std::shared_ptr<const RowMap> RowMapStore::snapshot() const {
+    auto maps = current();
+    return {maps, &maps->offsets};
+}
+
+std::shared_ptr<const RowMap> RowMapStore::raw_snapshot() const {
+    auto maps = current();
+    return {maps, &maps->raw};
+}
+
+void RowMapStore::replace(RowMapFile maps) {
+    auto next = std::make_shared<const RowMapFile>(std::move(maps));
+    std::lock_guard lock(mutex_);
+    maps_.swap(next);
+}
+
+}  // namespace sorvane::score

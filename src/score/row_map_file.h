@@ -1,0 +1,59 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "score/row_map.h"
+
+// The row-map file "sorvane.conf": reading it, and the shared copy a run takes at its start.
+namespace sorvane::score {
+
+// What one reading of the file gives: `config_raw`, every accepted entry, and
+// `config_offsets`, every entry's distance from INF (empty when the file has no INF).
+struct RowMapFile {
+    RowMap raw;
+    RowMap offsets;
+};
+
+// Parses the text of a row-map file; throws std::runtime_error when it is not valid UTF-8.
+// A leading byte-order mark is skipped, since many editors write one.
+RowMapFile parse_row_map(std::string_view content);
+
+// The outcome of reading the file at a path.
+struct RowMapReading {
+    enum class Status { loaded, not_found, failed };
+    Status status = Status::not_found;
+    std::string reason;  // why the reading failed; empty otherwise
+    RowMapFile maps;     // empty unless loaded
+};
+
+// Reads and parses the file at `path`; never throws: nothing at the path gives not_found,
+// a folder, an unreadable file or invalid UTF-8 gives failed with a readable reason.
+RowMapReading read_row_map_file(const std::filesystem::path& path);
+
+// The row map shared between the UI thread, which replaces it, and runs, which take it
+// once. A reader gets either the old maps or the new ones whole, never a mix.
+class RowMapStore {
+  public:
+    RowMapStore();
+
+    // The current row map `config_offsets`; never null.
+    std::shared_ptr<const RowMap> snapshot() const;
+
+    // The current entries `config_raw`; never null.
+    std::shared_ptr<const RowMap> raw_snapshot() const;
+
+    // Puts new maps in place in one step.
+    void replace(RowMapFile maps);
+
+  private:
+    std::shared_ptr<const RowMapFile> current() const;
+
+    mutable std::mutex mutex_;
+    std::shared_ptr<const RowMapFile> maps_;
+};
+
+}  // namespace sorvane::score
