@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "score/row_map.h"
+
+namespace sorvane::xlsx {
+class Worksheet;
+}
+namespace sorvane::midi {
+class MidiOutput;
+}
+
+namespace sorvane::performance {
+
+class Clock;
+class RunControl;
+class RunHost;
+
+// The settings of one run, fixed when it starts.
+struct RunSettings {
+    double speed_factor = 1.0;
+    std::string inst_name;
+    std::int64_t start_msr = 1;
+    std::int64_t transpose = 0;
+    std::int64_t volume = 80;
+};
+
+// The world a run meets: its log and texts, the MIDI output (looked up at each use),
+// the clock it keeps time by, and its own stop and pause signals.
+struct RunEnvironment {
+    RunHost& host;
+    midi::MidiOutput& midi_out;
+    Clock& clock;
+    RunControl& control;
+};
+
+// Plays one sheet from its first section to its end (or a stop, a finish or a failure):
+// the start message, the instrument, the pre-scan, the walk with its marks, the note-offs
+// and the end message. A failure writes "Error: " and the reason to the log and the
+// reason with a trace to standard error, and releases every sounding note. Returns when
+// the run is over; the caller then carries out its final reset.
+void execute_logic(const xlsx::Worksheet& ws, const score::RowMap& row_map,
+                   const RunSettings& settings, RunEnvironment& environment);
+
+}  // namespace sorvane::performance

@@ -1,0 +1,50 @@
+#include "performance/run_control.h"
+
+namespace sorvane::performance {
+
+void RunControl::request_stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+}
+
+bool RunControl::stop_requested() const {
+    std::lock_guard lock(mutex_);
+    return stop_;
+}
+
+void RunControl::pause() {
+    std::lock_guard lock(mutex_);
+    paused_ = true;
+}
+
+void RunControl::resume() {
+    {
+        std::lock_guard lock(mutex_);
+        paused_ = false;
+    }
+    changed_.notify_all();
+}
+
+bool RunControl::paused() const {
+    std::lock_guard lock(mutex_);
+    return paused_;
+}
+
+bool RunControl::wait_while_paused() {
+    std::unique_lock lock(mutex_);
+    if (!paused_) {
+        return false;
+    }
+    changed_.wait(lock, [this] { return !paused_; });
+    return true;
+}
+
+bool RunControl::wait_until(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(mutex_);
+    return !changed_.wait_until(lock, deadline, [this] { return stop_; });
+}
+
+}  // namespace sorvane::performance

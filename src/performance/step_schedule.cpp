@@ -1,0 +1,47 @@
+#include "performance/step_schedule.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
+
+namespace sorvane::performance {
+
+namespace {
+
+// Further than any run plays; keeps huge step durations from overflowing the clock.
+constexpr double longest_wait_ns = 1e18;
+
+}  // namespace
+
+void StepSchedule::start_step(Clock::Duration now) {
+    if (!anchor_) {
+        anchor_ = now;
+        steps_since_anchor_ = 0;
+    }
+}
+
+Clock::Duration StepSchedule::step_end(std::int64_t step_index) const {
+    const double offset_ns =
+        std::min(static_cast<double>(step_index) * step_seconds_ * 1e9, longest_wait_ns);
+    return *anchor_ + Clock::Duration(static_cast<Clock::Duration::rep>(std::llround(offset_ns)));
+}
+
+bool StepSchedule::wait_step_end(Clock& clock, RunControl& control) {
+    if (!std::isfinite(step_seconds_) || step_seconds_ < 0.0) {
+        std::ostringstream reason;
+        reason << "the step duration " << step_seconds_
+               << " s cannot be waited: it must be a number of seconds of 0 or more";
+        throw std::runtime_error(reason.str());
+    }
+    start_step(clock.now());
+    const Clock::Duration deadline = step_end(steps_since_anchor_ + 1);
+    if (clock.now() > deadline) {
+        anchor_.reset();  // overrun: the next sounded step starts a new schedule
+        return true;
+    }
+    ++steps_since_anchor_;
+    return clock.wait_until(deadline, control);
+}
+
+}  // namespace sorvane::performance
