@@ -1,0 +1,118 @@
+// sorvane-play: plays one sheet through the very run the program uses, without a window.
+// Standard output gets every line the run logs; with --trace every MIDI message sent is
+// written to a file, stamped with the time since the run began.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/texts.h"
+#include "midi/instruments.h"
+#include "midi/midi_output.h"
+#include "performance/clock.h"
+#include "performance/performance_run.h"
+#include "performance/run_control.h"
+#include "performance/run_host.h"
+#include "play_options.h"
+#include "score/row_map_file.h"
+#include "trace_port.h"
+#include "xlsx/workbook.h"
+
+namespace {
+
+using namespace sorvane;
+
+constexpr int usage_failure = 2;
+
+class StdoutHost final : public performance::RunHost {
+public:
+    explicit StdoutHost(std::string lang) : lang_(std::move(lang)) {}
+    void log(std::string line) override { std::cout << line << '\n'; }
+    std::string text(std::string_view key) override {
+        return std::string(app::text_for(lang_, key));
+    }
+
+private:
+    std::string lang_;
+};
+
+std::filesystem::path tool_directory() {
+    std::error_code error;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::current_path() : exe.parent_path();
+}
+
+// Reads the row map as the program does at start-up, reporting its outcome on standard
+// error.
+score::RowMap load_row_map(const tools::PlayOptions& options) {
+    const auto path = options.conf ? std::filesystem::path(*options.conf)
+                                   : tool_directory() / "sorvane.conf";
+    auto reading = score::read_row_map_file(path);
+    switch (reading.status) {
+        case score::RowMapReading::Status::not_found:
+            std::cerr << app::text_for(options.lang, "msg_conf_fail") << '\n';
+            return {};
+        case score::RowMapReading::Status::failed:
+            std::cerr << "Error: " << reading.reason << '\n';
+            return {};
+        case score::RowMapReading::Status::loaded:
+            break;
+    }
+    std::cerr << app::fill_count(app::text_for(options.lang, "msg_conf_init_ok"),
+                                 reading.maps.raw.size())
+              << '\n';
+    return std::move(reading.maps.offsets);
+}
+
+std::unique_ptr<performance::Clock> make_clock(const tools::PlayOptions& options) {
+    const std::string kind = options.clock.value_or("virtual");
+    if (kind == "real") {
+        return std::make_unique<performance::SteadyClock>();
+    }
+    return std::make_unique<performance::VirtualClock>();
+}
+
+int play(const tools::PlayOptions& parsed) {
+    tools::PlayOptions options = parsed;
+    if (options.settings.inst_name.empty()) {
+        options.settings.inst_name = midi::inst_data(options.lang).front();
+    }
+    const auto row_map = load_row_map(options);
+    const auto workbook = xlsx::Workbook::open(options.workbook);
+    const auto sheet = workbook->sheet(options.sheet);
+    if (!sheet) {
+        throw std::invalid_argument("the workbook has no sheet named \"" + options.sheet + "\"");
+    }
+
+    auto clock = make_clock(options);
+    midi::MidiOutput midi_out;
+    if (options.trace) {
+        midi_out.publish(std::make_unique<tools::TracePort>(*options.trace, *clock, clock->now()));
+    }
+    StdoutHost host(options.lang);
+    performance::RunControl control;
+    performance::RunEnvironment environment{host, midi_out, *clock, control};
+    performance::execute_logic(*sheet, row_map, options.settings, environment);
+    std::cout.flush();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    try {
+        const auto options = tools::parse_play_options(std::vector<std::string>(argv + 1, argv + argc));
+        return play(options);
+    } catch (const std::invalid_argument& usage) {
+        std::cerr << "Error: " << usage.what() << '\n' << tools::PLAY_USAGE << '\n';
+    } catch (const std::exception& failure) {
+        std::cerr << "Error: " << failure.what() << '\n';
+    }
+    return usage_failure;
+}

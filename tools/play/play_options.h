@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "performance/performance_run.h"
+
+namespace sorvane::tools {
+
+// The command line of the headless player.
+struct PlayOptions {
+    std::optional<std::string> conf;   // row-map file; default: sorvane.conf beside the tool
+    std::string lang = "jp";
+    performance::RunSettings settings;  // instrument empty: the language's first
+    std::optional<std::string> trace;  // where to write every MIDI message sent
+    std::optional<std::string> clock;  // "virtual" or "real"
+    std::string workbook;
+    std::string sheet;
+};
+
+inline constexpr const char* PLAY_USAGE =
+    "usage: sorvane-play [--conf PATH] [--lang jp|en] [--speed X] [--start N] [--transpose N] "
+    "[--volume N] [--instrument NAME] [--trace PATH] [--clock virtual|real] WORKBOOK SHEET";
+
+// Reads the arguments after the program name. Throws std::invalid_argument with a
+// readable reason on a usage error.
+PlayOptions parse_play_options(const std::vector<std::string>& args);
+
+}  // namespace sorvane::tools

@@ -1,0 +1,51 @@
+#include "trace_port.h"
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace sorvane::tools {
+
+namespace {
+
+// Program Change and Channel Pressure carry one data byte, the other channel messages two.
+bool has_two_data_bytes(std::uint8_t status) {
+    const int kind = status & 0xF0;
+    return kind != 0xC0 && kind != 0xD0;
+}
+
+}  // namespace
+
+TracePort::TracePort(const std::string& path, performance::Clock& clock,
+                     performance::Clock::Duration start)
+    : file_(std::fopen(path.c_str(), "w")), clock_(clock), start_(start) {
+    if (file_ == nullptr) {
+        throw std::runtime_error("cannot write the trace " + path + ": " + std::strerror(errno));
+    }
+}
+
+TracePort::~TracePort() { close(); }
+
+void TracePort::write_short(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
+    if (file_ == nullptr) {
+        throw std::runtime_error("the trace is closed");
+    }
+    const auto since_start = clock_.now() - start_;
+    const long long micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(since_start).count();
+    std::fprintf(file_, "%lld.%06lld %02X %02X", micros / 1000000, micros % 1000000, status,
+                 data1);
+    if (has_two_data_bytes(status)) {
+        std::fprintf(file_, " %02X", data2);
+    }
+    std::fputc('\n', file_);
+}
+
+void TracePort::close() noexcept {
+    if (file_ != nullptr) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+}
+
+}  // namespace sorvane::tools
