@@ -31,6 +31,17 @@ enum class ResolveVariant { performance, prescan };
 TrackPitches resolve_column(const xlsx::Worksheet& ws, const score::Section& section,
                             std::int64_t col, ResolveVariant variant, NotationState& state);
 
+// The resolved notes of a column and how many sweeps of the second pass it took.
+struct ColumnResolution {
+    TrackPitches notes;
+    int sweeps = 0;
+};
+
+// resolve_column, also telling the number of second-pass sweeps. Throws like it.
+ColumnResolution resolve_column_with_sweeps(const xlsx::Worksheet& ws,
+                                            const score::Section& section, std::int64_t col,
+                                            ResolveVariant variant, NotationState& state);
+
 // Records the column's pitches under the tags that TAG_R and TAG_L name at the column.
 void capture_tags(const xlsx::Worksheet& ws, std::int64_t current_col,
                   const score::Section& current_rows, const TrackPitches& resolved_notes,
