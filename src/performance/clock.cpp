@@ -29,14 +29,17 @@ bool SteadyClock::wait_until(Duration deadline, RunControl& control) {
     return !control.stop_requested();
 }
 
-void SteadyClock::sleep_for(Duration duration) { std::this_thread::sleep_for(duration); }
+void SteadyClock::sleep_for(Duration duration) {
+    std::this_thread::sleep_for(duration);
+}
 
 bool VirtualClock::wait_until(Duration deadline, RunControl& control) {
     if (control.stop_requested()) {
         return false;
     }
     auto current = now_ns_.load();
-    while (current < deadline.count() && !now_ns_.compare_exchange_weak(current, deadline.count())) {
+    while (current < deadline.count() &&
+           !now_ns_.compare_exchange_weak(current, deadline.count())) {
     }
     return true;
 }

@@ -10,7 +10,7 @@ class RunControl;
 // The time a run keeps: the real steady clock, or a simulated one that advances by every
 // wait instead of waiting (tests and the headless player).
 class Clock {
-public:
+  public:
     using Duration = std::chrono::nanoseconds;  // since the clock's own start
 
     virtual ~Clock() = default;
@@ -23,17 +23,17 @@ public:
 };
 
 class SteadyClock final : public Clock {
-public:
+  public:
     Duration now() override;
     bool wait_until(Duration deadline, RunControl& control) override;
     void sleep_for(Duration duration) override;
 
-private:
+  private:
     const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
 class VirtualClock final : public Clock {
-public:
+  public:
     Duration now() override { return Duration(now_ns_.load()); }
     // Jumps to the deadline unless a stop has been requested.
     bool wait_until(Duration deadline, RunControl& control) override;
@@ -41,7 +41,7 @@ public:
     // Lets time pass, as a test does while a run is paused.
     void advance(Duration duration) { now_ns_ += duration.count(); }
 
-private:
+  private:
     std::atomic<Duration::rep> now_ns_{0};
 };
 

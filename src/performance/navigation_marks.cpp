@@ -22,7 +22,8 @@ std::string to_upper(std::string_view text) {
     if (ascii) {
         std::string upper(text);
         for (char& c : upper) {
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
         }
         return upper;
     }
@@ -42,8 +43,7 @@ std::string_view mark_text(const MarkContext& context, std::size_t section, std:
     return context.ws.cell_text(context.sects_info[section].nav_row, column);
 }
 
-std::string upper_mark_text(const MarkContext& context, std::size_t section,
-                            std::int64_t column) {
+std::string upper_mark_text(const MarkContext& context, std::size_t section, std::int64_t column) {
     return to_upper(mark_text(context, section, column));
 }
 
@@ -67,7 +67,9 @@ void jump(MarkContext& context, SectionPosition target, bool goes_back) {
     }
 }
 
-void finish(MarkContext& context) { context.walk.finish_all = true; }
+void finish(MarkContext& context) {
+    context.walk.finish_all = true;
+}
 
 bool is_ending_mark(std::string_view upper) {
     return upper.starts_with("F") && !upper.starts_with("FINE");
@@ -78,8 +80,12 @@ bool lists_lap(std::string_view upper, std::int64_t lap) {
     return std::find(numbers.begin(), numbers.end(), lap) != numbers.end();
 }
 
-bool is_dal_segno(std::string_view upper) { return contains(upper, "DS") || contains(upper, "D.S"); }
-bool is_da_capo(std::string_view upper) { return contains(upper, "DC") || contains(upper, "D.C"); }
+bool is_dal_segno(std::string_view upper) {
+    return contains(upper, "DS") || contains(upper, "D.S");
+}
+bool is_da_capo(std::string_view upper) {
+    return contains(upper, "DC") || contains(upper, "D.C");
+}
 
 // The first measure of the sheet from `from` on whose ending numbers list the lap.
 std::optional<SectionPosition> find_ending(const MarkContext& context, SectionPosition from,
@@ -131,9 +137,11 @@ std::vector<std::int64_t> ending_numbers(std::string_view upper_text) {
         bool any = false;
         bool too_large = false;
         while (const int length = text::digit_length_at(upper_text, end)) {
-            const auto digit = text::decimal_digit_value(text::decode_utf8(upper_text, end).code_point);
+            const auto digit =
+                text::decimal_digit_value(text::decode_utf8(upper_text, end).code_point);
             too_large = too_large || value > (INT64_MAX - 9) / 10;
-            if (!too_large) value = value * 10 + *digit;
+            if (!too_large)
+                value = value * 10 + *digit;
             any = true;
             end += length;
         }
@@ -155,8 +163,8 @@ void measure_entry_hook(MarkContext& context) {
     if (!is_ending_mark(upper) || lists_lap(upper, state.global_lap)) {
         return;
     }
-    const auto target = find_ending(
-        context, {state.s_idx, context.walk.c_col + state.current_m_w}, state.global_lap);
+    const auto target = find_ending(context, {state.s_idx, context.walk.c_col + state.current_m_w},
+                                    state.global_lap);
     if (!target) {
         finish(context);
         return;

@@ -41,7 +41,7 @@ using TrackTexts = std::array<std::string_view, TRACK_COUNT>;
 
 // One run of one sheet: the walk over sections, measures and columns.
 class PerformanceRun {
-public:
+  public:
     PerformanceRun(const xlsx::Worksheet& ws, const RunSettings& settings,
                    RunEnvironment& environment, std::vector<score::Section> sections,
                    double final_speed)
@@ -51,14 +51,12 @@ public:
           sects_info_(std::move(sections)),
           schedule_(final_speed) {}
 
-    void prescan() {
-        prescan_measures(ws_, sects_info_, settings_.start_msr, state_.notes);
-    }
+    void prescan() { prescan_measures(ws_, sects_info_, settings_.start_msr, state_.notes); }
     void walk();
     void release_sounding_notes();
     std::string position() const;
 
-private:
+  private:
     void walk_section();
     void play_column();
     void sounding_step(const TrackPitches& col_res, const TrackTexts& texts);
@@ -278,7 +276,8 @@ void execute_logic(const xlsx::Worksheet& ws, const score::RowMap& row_map,
         if (sections.empty()) {
             return;
         }
-        const double final_speed = score::step_duration(ws, sections.front(), settings.speed_factor);
+        const double final_speed =
+            score::step_duration(ws, sections.front(), settings.speed_factor);
         run = std::make_unique<PerformanceRun>(ws, settings, environment, std::move(sections),
                                                final_speed);
         run->prescan();

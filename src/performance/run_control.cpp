@@ -38,8 +38,15 @@ bool RunControl::wait_while_paused() {
     if (!paused_) {
         return false;
     }
+    holding_ = true;
     changed_.wait(lock, [this] { return !paused_; });
+    holding_ = false;
     return true;
+}
+
+bool RunControl::holding() const {
+    std::lock_guard lock(mutex_);
+    return holding_;
 }
 
 bool RunControl::wait_until(std::chrono::steady_clock::time_point deadline) {

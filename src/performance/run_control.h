@@ -10,7 +10,7 @@ namespace sorvane::performance {
 // sets and clears them; the run's worker tests them and waits on them. Each run has its
 // own, so a Stop belongs to the run that was under way when it was pressed.
 class RunControl {
-public:
+  public:
     // Asks the run to stop, and wakes a pause wait or a step wait at once.
     void request_stop();
     bool stop_requested() const;
@@ -24,16 +24,19 @@ public:
 
     // Blocks while paused. Returns whether it actually waited.
     bool wait_while_paused();
+    // Whether the worker is holding in a pause wait right now.
+    bool holding() const;
 
     // Waits until `deadline` or a stop, whichever comes first. Returns false when a stop
     // cut the wait short (or had already been requested).
     bool wait_until(std::chrono::steady_clock::time_point deadline);
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     bool stop_ = false;
     bool paused_ = false;
+    bool holding_ = false;
 };
 
 }  // namespace sorvane::performance

@@ -8,7 +8,7 @@ namespace sorvane::performance {
 // Where a run writes its log lines and finds its texts: the program's log area, or the
 // headless player's standard output.
 class RunHost {
-public:
+  public:
     virtual ~RunHost() = default;
     // Appends one line to the log (any thread may call it).
     virtual void log(std::string line) = 0;

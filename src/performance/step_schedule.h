@@ -14,7 +14,7 @@ class RunControl;
 // short gaps before Note Ons never accumulate into drift. An overrun, or a pause that
 // actually waited, starts a new anchor at the next sounded step.
 class StepSchedule {
-public:
+  public:
     explicit StepSchedule(double step_seconds) : step_seconds_(step_seconds) {}
 
     // Marks the start of a sounded step with an output open; the first one after a
@@ -29,7 +29,7 @@ public:
     // Drops the anchor; the next sounded step sets a new one.
     void restart() { anchor_.reset(); }
 
-private:
+  private:
     Clock::Duration step_end(std::int64_t step_index) const;
 
     double step_seconds_;

@@ -30,14 +30,14 @@ using namespace sorvane;
 constexpr int usage_failure = 2;
 
 class StdoutHost final : public performance::RunHost {
-public:
+  public:
     explicit StdoutHost(std::string lang) : lang_(std::move(lang)) {}
     void log(std::string line) override { std::cout << line << '\n'; }
     std::string text(std::string_view key) override {
         return std::string(app::text_for(lang_, key));
     }
 
-private:
+  private:
     std::string lang_;
 };
 
@@ -50,8 +50,8 @@ std::filesystem::path tool_directory() {
 // Reads the row map as the program does at start-up, reporting its outcome on standard
 // error.
 score::RowMap load_row_map(const tools::PlayOptions& options) {
-    const auto path = options.conf ? std::filesystem::path(*options.conf)
-                                   : tool_directory() / "sorvane.conf";
+    const auto path =
+        options.conf ? std::filesystem::path(*options.conf) : tool_directory() / "sorvane.conf";
     auto reading = score::read_row_map_file(path);
     switch (reading.status) {
         case score::RowMapReading::Status::not_found:
@@ -107,7 +107,8 @@ int play(const tools::PlayOptions& parsed) {
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     try {
-        const auto options = tools::parse_play_options(std::vector<std::string>(argv + 1, argv + argc));
+        const auto options =
+            tools::parse_play_options(std::vector<std::string>(argv + 1, argv + argc));
         return play(options);
     } catch (const std::invalid_argument& usage) {
         std::cerr << "Error: " << usage.what() << '\n' << tools::PLAY_USAGE << '\n';

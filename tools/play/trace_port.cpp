@@ -24,7 +24,9 @@ TracePort::TracePort(const std::string& path, performance::Clock& clock,
     }
 }
 
-TracePort::~TracePort() { close(); }
+TracePort::~TracePort() {
+    close();
+}
 
 void TracePort::write_short(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
     if (file_ == nullptr) {
@@ -33,8 +35,7 @@ void TracePort::write_short(std::uint8_t status, std::uint8_t data1, std::uint8_
     const auto since_start = clock_.now() - start_;
     const long long micros =
         std::chrono::duration_cast<std::chrono::microseconds>(since_start).count();
-    std::fprintf(file_, "%lld.%06lld %02X %02X", micros / 1000000, micros % 1000000, status,
-                 data1);
+    std::fprintf(file_, "%lld.%06lld %02X %02X", micros / 1000000, micros % 1000000, status, data1);
     if (has_two_data_bytes(status)) {
         std::fprintf(file_, " %02X", data2);
     }

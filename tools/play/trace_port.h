@@ -11,9 +11,10 @@ namespace sorvane::tools {
 // A MIDI port that writes every message to a file, one line each: the seconds since the
 // run began with six decimals, then the bytes in upper-case hex ("0.001000 90 43 50").
 class TracePort final : public midi::MidiPort {
-public:
+  public:
     // Throws std::runtime_error when the file cannot be created.
-    TracePort(const std::string& path, performance::Clock& clock, performance::Clock::Duration start);
+    TracePort(const std::string& path, performance::Clock& clock,
+              performance::Clock::Duration start);
     ~TracePort() override;
     TracePort(const TracePort&) = delete;
     TracePort& operator=(const TracePort&) = delete;
@@ -21,7 +22,7 @@ public:
     void write_short(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override;
     void close() noexcept override;
 
-private:
+  private:
     std::FILE* file_;
     performance::Clock& clock_;
     performance::Clock::Duration start_;

@@ -1,0 +1,120 @@
+// Steadiness of time: play 2,000 steps of 8 notes with the real clock into a recording
+// output and measure each step's onset against its ideal time, for the scheduled timing
+// of the run and for plain sleep-a-step timing side by side.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "dense_score.h"
+#include "notation/column_resolver.h"
+#include "notation/pitch_tables.h"
+#include "score/sheet_layout.h"
+#include "score/tempo.h"
+
+namespace {
+
+using namespace sorvane;
+using namespace std::chrono_literals;
+
+constexpr int steps = 2000;
+constexpr int voices = 8;
+
+class SilentHost final : public performance::RunHost {
+  public:
+    void log(std::string) override {}
+    std::string text(std::string_view key) override { return std::string(key); }
+};
+
+// The first message of each step (its first note-off, or its first note-on) marks its
+// onset: every column of the score strikes, so each step's messages start with note-offs
+// except the first.
+std::vector<double> onsets(const std::vector<testing::SentMessage>& sent) {
+    std::vector<double> times;
+    bool in_note_ons = false;
+    for (const auto& message : sent) {
+        const bool note_on = (message.status & 0xF0) == 0x90;
+        const bool note_off = (message.status & 0xF0) == 0x80;
+        if ((note_off && (times.empty() || in_note_ons)) || (note_on && times.empty())) {
+            times.push_back(std::chrono::duration<double>(message.at).count());
+        }
+        if (note_on || note_off)
+            in_note_ons = note_on;
+    }
+    return times;
+}
+
+void report(benchmark::State& state, const std::vector<double>& onset, double step) {
+    std::vector<double> errors;
+    for (std::size_t k = 0; k < onset.size(); ++k) {
+        errors.push_back(std::abs(onset[k] - (onset[0] + static_cast<double>(k) * step)) * 1e3);
+    }
+    const double drift = errors.empty() ? 0.0 : errors.back();
+    std::sort(errors.begin(), errors.end());
+    auto percentile = [&](double p) {
+        return errors.empty() ? 0.0 : errors[static_cast<std::size_t>(p * (errors.size() - 1))];
+    };
+    state.counters["steps"] = static_cast<double>(onset.size());
+    state.counters["drift_ms"] = drift;
+    state.counters["jitter_p50_ms"] = percentile(0.50);
+    state.counters["jitter_p99_ms"] = percentile(0.99);
+    state.counters["jitter_max_ms"] = errors.empty() ? 0.0 : errors.back();
+}
+
+double step_of(const xlsx::Worksheet& ws) {
+    const auto sections = score::find_sections(ws, testing::sample_row_map());
+    return score::step_duration(ws, sections.front(), 1.0);
+}
+
+void BM_ScheduledTiming(benchmark::State& state, std::string_view step_value) {
+    const auto ws = bench::dense_score(steps, voices, step_value);
+    for (auto _ : state) {
+        testing::TestRun run(testing::Output::recording,
+                             std::make_unique<performance::SteadyClock>());
+        SilentHost host;
+        performance::RunEnvironment environment{host, run.midi_out, *run.clock, run.control};
+        performance::execute_logic(ws, testing::sample_row_map(), run.settings, environment);
+        report(state, onsets(run.sent), step_of(ws));
+    }
+}
+
+// The same piece as the run would sound with a plain sleep after each step: resolve the
+// column, send its note-offs and its note-ons after 1 ms each, then sleep a whole step.
+void BM_SleepAStepTiming(benchmark::State& state, std::string_view step_value) {
+    const auto ws = bench::dense_score(steps, voices, step_value);
+    const auto sections = score::find_sections(ws, testing::sample_row_map());
+    const double step = step_of(ws);
+    for (auto _ : state) {
+        testing::TestRun run(testing::Output::recording,
+                             std::make_unique<performance::SteadyClock>());
+        notation::NotationState notes;
+        for (const auto& section : sections) {
+            const auto columns = score::measure_columns(ws, section.msr_row);
+            for (std::int64_t col = columns.front(); col < columns.back() + 4; ++col) {
+                const auto resolved = notation::resolve_column(
+                    ws, section, col, notation::ResolveVariant::performance, notes);
+                for (auto& active : notes.active_notes) {
+                    if (active)
+                        run.midi_out.note_off(*active, 64);
+                }
+                for (int track = 0; track < notation::TRACK_COUNT; ++track) {
+                    if (!resolved[track])
+                        continue;
+                    std::this_thread::sleep_for(1ms);
+                    run.midi_out.note_on(*resolved[track], 80);
+                    notes.active_notes[track] = resolved[track];
+                }
+                std::this_thread::sleep_for(std::chrono::duration<double>(step));
+            }
+        }
+        report(state, onsets(run.sent), step);
+    }
+}
+
+BENCHMARK_CAPTURE(BM_ScheduledTiming, step_10ms, "200")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_SleepAStepTiming, step_10ms, "200")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_ScheduledTiming, step_125ms, "16")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_SleepAStepTiming, step_125ms, "16")->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
