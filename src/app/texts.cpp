@@ -64,7 +64,9 @@ std::string_view text_for(std::string_view lang, std::string_view key) {
     return key;
 }
 
-std::size_t text_key_count() { return TEXTS.size(); }
+std::size_t text_key_count() {
+    return TEXTS.size();
+}
 
 std::string fill_count(std::string_view text, std::size_t value) {
     std::string filled(text);

@@ -1,0 +1,161 @@
+#include "app/main_window.h"
+
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <cmath>
+
+namespace sorvane::app {
+
+namespace {
+
+const QColor LOAD_BUTTON_BACKGROUND{"#e1f5fe"};
+
+// The fonts are Windows fonts; elsewhere the nearest common font of the kind stands in.
+QFont gothic_font(int point_size, bool bold) {
+    QFont font;
+    font.setFamilies({"MS Gothic", "IPAGothic", "Noto Sans CJK JP", "VL Gothic", "DejaVu Sans"});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(point_size);
+    font.setBold(bold);
+    return font;
+}
+
+QFont arial_font(int point_size) {
+    QFont font;
+    font.setFamilies({"Arial", "Liberation Sans", "Arimo", "DejaVu Sans"});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(point_size);
+    return font;
+}
+
+// Widths in characters count the font's average character width, plus the button's frame.
+void set_width_in_chars(QPushButton* button, int chars) {
+    const QStyle* style = button->style();
+    const int chrome = 2 * (style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
+                            style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button));
+    button->setFixedWidth(chars * button->fontMetrics().averageCharWidth() + chrome);
+}
+
+void set_size_in_chars(QPlainTextEdit* area, int chars, int lines) {
+    const QFontMetrics metrics = area->fontMetrics();
+    const int chrome =
+        2 * (area->frameWidth() + static_cast<int>(std::ceil(area->document()->documentMargin())));
+    area->setFixedSize(chars * metrics.averageCharWidth() + chrome,
+                       lines * metrics.lineSpacing() + chrome);
+}
+
+QPushButton* coloured_button(QWidget* parent, const QColor& background) {
+    auto* button = new QPushButton(parent);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Button, background);
+    button->setPalette(palette);
+    return button;
+}
+
+// One widget on its own row, with padding in pixels around it.
+void add_row(QVBoxLayout* column, QWidget* widget, Qt::Alignment alignment, QMargins padding) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(padding);
+    row->addWidget(widget, 0, alignment);
+    column->addLayout(row);
+}
+
+}  // namespace
+
+QPoint main_window_position(QSize screen) {
+    const auto centred = [](int screen_extent, int window_extent) {
+        return static_cast<int>(std::trunc((screen_extent - window_extent) / 2.0));
+    };
+    return {centred(screen.width(), MAIN_WINDOW_SIZE.width()) - 200,
+            centred(screen.height(), MAIN_WINDOW_SIZE.height())};
+}
+
+MainWindow::MainWindow() = default;
+
+void MainWindow::create_menu(const TextLookup& t) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    btn_lang = new QPushButton(QStringLiteral("JP/EN"), this);
+    btn_lang->setFont(arial_font(8));
+    set_width_in_chars(btn_lang, 6);
+    add_row(column, btn_lang, Qt::AlignRight, {10, 2, 10, 2});
+
+    main_label = new QLabel(this);
+    main_label->setFont(gothic_font(20, true));
+    add_row(column, main_label, Qt::AlignHCenter, {0, 5, 0, 25});
+
+    btn_load = coloured_button(this, LOAD_BUTTON_BACKGROUND);
+    btn_play_win = coloured_button(this, LOAD_BUTTON_BACKGROUND);
+    btn_reload_conf = new QPushButton(this);
+    btn_reload_midi = new QPushButton(this);
+    for (QPushButton* button : {btn_load, btn_play_win, btn_reload_conf, btn_reload_midi}) {
+        set_width_in_chars(button, 28);
+        add_row(column, button, Qt::AlignHCenter, {0, 1, 0, 1});
+    }
+
+    label_log = new QLabel(this);
+    add_row(column, label_log, Qt::AlignLeft, {20, 5, 20, 0});
+
+    log_area = new QPlainTextEdit(this);
+    // The user may type into the log; the program's own lines need no undo.
+    log_area->setUndoRedoEnabled(false);
+    set_size_in_chars(log_area, 65, 10);
+    add_row(column, log_area, Qt::AlignHCenter, {20, 2, 20, 2});
+
+    auto* log_btn_frame = new QWidget(this);
+    auto* grid = new QGridLayout(log_btn_frame);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    btn_clear_log = new QPushButton(log_btn_frame);
+    btn_save_log = new QPushButton(log_btn_frame);
+    for (auto [button, grid_column] : {std::pair{btn_clear_log, 0}, std::pair{btn_save_log, 1}}) {
+        set_width_in_chars(button, 13);
+        auto* cell = new QHBoxLayout;
+        cell->setContentsMargins(5, 0, 5, 0);
+        cell->addWidget(button);
+        grid->addLayout(cell, 0, grid_column);
+    }
+    add_row(column, log_btn_frame, Qt::AlignHCenter, {0, 2, 0, 2});
+
+    btn_close = new QPushButton(this);
+    set_width_in_chars(btn_close, 22);
+    add_row(column, btn_close, Qt::AlignHCenter, {0, 40, 0, 0});
+
+    column->addStretch();
+    relabel(t);
+}
+
+void MainWindow::relabel(const TextLookup& t) {
+    setWindowTitle(t("title"));
+    if (main_label == nullptr) {
+        return;
+    }
+    main_label->setText(t("main_label"));
+    btn_load->setText(t("btn_load"));
+    btn_play_win->setText(t("btn_play_win"));
+    btn_reload_conf->setText(t("btn_reload_conf"));
+    btn_reload_midi->setText(t("btn_reload_midi"));
+    label_log->setText(t("log_header"));
+    btn_clear_log->setText(t("btn_clear_log"));
+    btn_save_log->setText(t("btn_save_log"));
+    btn_close->setText(t("btn_close"));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!close_handler_) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    // The handler ends the process; the window is not closed the ordinary way.
+    event->ignore();
+    close_handler_();
+}
+
+}  // namespace sorvane::app

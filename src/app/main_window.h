@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+#include <QWidget>
+#include <functional>
+#include <string_view>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+// The main window: its widgets in one column, and its close button's route.
+namespace sorvane::app {
+
+// Where the 500×560 main window goes on a screen of `screen` pixels: centred, then 200
+// pixels to the left (the playback window opens at its right). May be off the screen.
+QPoint main_window_position(QSize screen);
+
+inline constexpr QSize MAIN_WINDOW_SIZE{500, 560};
+
+class MainWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    using TextLookup = std::function<QString(std::string_view key)>;
+
+    MainWindow();
+
+    // `create_menu`: builds the widgets, labelled through `t`; called once.
+    void create_menu(const TextLookup& t);
+
+    // Gives every text that changes with the language its text from `t`, the title too.
+    void relabel(const TextLookup& t);
+
+    // The window manager's close request goes here instead of closing the window.
+    void set_close_handler(std::function<void()> handler) { close_handler_ = std::move(handler); }
+
+    QPushButton* btn_lang = nullptr;  // "JP/EN", never relabelled
+    QLabel* main_label = nullptr;
+    QPushButton* btn_load = nullptr;
+    QPushButton* btn_play_win = nullptr;
+    QPushButton* btn_reload_conf = nullptr;
+    QPushButton* btn_reload_midi = nullptr;
+    QLabel* label_log = nullptr;
+    QPlainTextEdit* log_area = nullptr;
+    QPushButton* btn_clear_log = nullptr;
+    QPushButton* btn_save_log = nullptr;
+    QPushButton* btn_close = nullptr;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    std::function<void()> close_handler_;
+};
+
+}  // namespace sorvane::app

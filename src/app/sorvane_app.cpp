@@ -1,0 +1,165 @@
+#include "app/sorvane_app.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/log_file.h"
+#include "app/log_relay.h"
+#include "app/qt_file_dialogs.h"
+#include "app/texts.h"
+#include "midi/portmidi/reload_midi.h"
+
+namespace sorvane::app {
+
+namespace {
+
+std::filesystem::path to_path(const QString& text) {
+    return std::filesystem::path(text.toStdU16String());
+}
+
+}  // namespace
+
+AppSeams program_seams() {
+    return {
+        to_path(QCoreApplication::applicationDirPath()),
+        std::make_shared<QtFileDialogs>(),
+        [] {
+            std::fflush(nullptr);
+            // A run's worker may be sleeping, paused or inside a send: the process ends
+            // without waiting for it and without running destructors under its feet.
+            std::_Exit(EXIT_SUCCESS);
+        },
+    };
+}
+
+SorvaneApp::SorvaneApp(std::unique_ptr<MainWindow> root, AppSeams seams)
+    : root_(std::move(root)),
+      dialogs_(std::move(seams.dialogs)),
+      end_process_(std::move(seams.end_process)) {
+    // The language starts as Japanese; the text and instrument tables are constant.
+    base_dir_ = std::filesystem::absolute(seams.program_dir);
+    std::error_code ignored;  // the row-map reading reports a directory that is unusable
+    std::filesystem::current_path(base_dir_, ignored);
+
+    root_->setWindowTitle(qt("title"));
+    root_->resize(MAIN_WINDOW_SIZE);
+    root_->move(main_window_position(root_->screen()->geometry().size()));
+
+    pause_event.set();
+
+    root_->create_menu([this](std::string_view key) { return qt(key); });
+    log_relay_ = std::make_unique<LogRelay>(root_->log_area);
+    connect_actions();
+
+    reload_midi(true);
+    reload_config(true);
+}
+
+SorvaneApp::~SorvaneApp() = default;
+
+void SorvaneApp::connect_actions() {
+    // Load Sheet File and Auto Playback are connected by the workbook registry and the
+    // playback window.
+    connect(root_->btn_lang, &QPushButton::clicked, this, &SorvaneApp::switch_lang);
+    connect(root_->btn_reload_conf, &QPushButton::clicked, this, [this] { reload_config(false); });
+    connect(root_->btn_reload_midi, &QPushButton::clicked, this, [this] { reload_midi(false); });
+    connect(root_->btn_clear_log, &QPushButton::clicked, this, &SorvaneApp::clear_log);
+    connect(root_->btn_save_log, &QPushButton::clicked, this, &SorvaneApp::save_log);
+    connect(root_->btn_close, &QPushButton::clicked, this, &SorvaneApp::on_closing);
+}
+
+std::string_view SorvaneApp::lang() const {
+    return english_.load() ? "en" : "jp";
+}
+
+std::string SorvaneApp::t(std::string_view key) const {
+    return std::string(text_for(lang(), key));
+}
+
+QString SorvaneApp::qt(std::string_view key) const {
+    const std::string_view text = text_for(lang(), key);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void SorvaneApp::switch_lang() {
+    english_.store(!english_.load());
+    if (root_) {
+        root_->relabel([this](std::string_view key) { return qt(key); });
+    }
+    if (selection_window && update_selection_window_text) {
+        update_selection_window_text();
+    }
+    log("Language changed to: " + std::string(lang()));
+}
+
+void SorvaneApp::log(std::string_view message) {
+    log_relay_->post(std::string(message));
+}
+
+void SorvaneApp::clear_log() {
+    if (root_) {
+        root_->log_area->clear();
+    }
+}
+
+void SorvaneApp::save_log() {
+    if (!root_) {
+        return;
+    }
+    const QString text = root_->log_area->toPlainText().trimmed();
+    if (text.isEmpty()) {
+        return;
+    }
+    const SaveFileRequest request{suggested_log_name(QDateTime::currentDateTime()),
+                                  QStringLiteral("Text files (*.txt)"), QStringLiteral("txt")};
+    const auto path = dialogs_->save_file(root_.get(), request);
+    if (!path || path->isEmpty()) {
+        return;
+    }
+    try {
+        write_log_file(*path, text);
+    } catch (const std::exception& failure) {
+        log(std::string("Error: ") + failure.what());
+        return;
+    }
+    log(t("msg_log_saved") + QFileInfo(*path).fileName().toStdString());
+}
+
+void SorvaneApp::on_closing() {
+    stop_event.set();
+    // The close waits for a send in progress; a paused or sleeping worker sends nothing.
+    midi::shut_down_midi(portmidi_, midi_out_);
+    root_.reset();
+    end_process_();
+}
+
+void SorvaneApp::reload_config(bool is_initial) {
+    using Status = score::RowMapReading::Status;
+    auto reading = score::read_row_map_file(base_dir_ / "sorvane.conf");
+    const std::size_t count = reading.maps.raw.size();
+    // The previous row map goes whatever the outcome; a run sees one map or the other whole.
+    config_.replace(std::move(reading.maps));
+    switch (reading.status) {
+        case Status::not_found:
+            log(t("msg_conf_fail"));
+            break;
+        case Status::failed:
+            log("Error: " + reading.reason);
+            break;
+        case Status::loaded:
+            log(fill_count(t(is_initial ? "msg_conf_init_ok" : "msg_conf_ok"), count));
+            break;
+    }
+}
+
+void SorvaneApp::reload_midi(bool is_initial) {
+    log(midi::reload_midi(portmidi_, midi_out_, is_initial, lang()));
+}
+
+}  // namespace sorvane::app
