@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <limits>
+#include <map>
+#include <queue>
 #include <stdexcept>
 #include <string>
 
@@ -67,18 +70,49 @@ const Worksheet::StoredCell* Worksheet::find(std::int64_t row, std::int64_t col)
 
 WorksheetBuilder::WorksheetBuilder(SheetKind kind) : kind_(kind) {}
 
-void WorksheetBuilder::set(std::int64_t row, std::int64_t col, CellKind kind,
-                           std::string_view text, double number) {
+void WorksheetBuilder::check_position(std::int64_t row, std::int64_t col) const {
     if (row < 1 || col < 1 || row > MAX_SHEET_ROWS || col > MAX_SHEET_COLUMNS) {
         throw std::out_of_range("Cell reference outside the sheet: row " + std::to_string(row) +
                                 ", column " + std::to_string(col));
     }
-    max_row_ = std::max(max_row_, row);
+}
+
+std::uint32_t WorksheetBuilder::append_text(std::string_view text) {
+    if (text_.size() + text.size() > std::numeric_limits<std::uint32_t>::max()) {
+        throw std::length_error("The cell texts of one sheet exceed 4 GiB");
+    }
     const auto offset = static_cast<std::uint32_t>(text_.size());
     text_.append(text);
-    pending_.push_back({static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(col),
-                        static_cast<std::uint32_t>(pending_.size()), kind, offset,
-                        static_cast<std::uint32_t>(text.size()), number});
+    return offset;
+}
+
+void WorksheetBuilder::add(std::int64_t row, std::int64_t col, CellKind kind, std::uint32_t offset,
+                           std::uint32_t length, double number) {
+    const auto r = static_cast<std::uint32_t>(row);
+    const auto c = static_cast<std::uint32_t>(col);
+    if (!pending_.empty() && in_order_) {
+        const PendingCell& last = pending_.back();
+        in_order_ = last.row < r || (last.row == r && last.col < c);
+    }
+    max_row_ = std::max(max_row_, row);
+    pending_.push_back({r, c, static_cast<std::uint32_t>(pending_.size()), kind, offset, length, number});
+}
+
+void WorksheetBuilder::set(std::int64_t row, std::int64_t col, CellKind kind,
+                           std::string_view text, double number) {
+    check_position(row, col);
+    const std::uint32_t offset = append_text(text);
+    add(row, col, kind, offset, static_cast<std::uint32_t>(text.size()), number);
+}
+
+void WorksheetBuilder::set_shared_text(std::int64_t row, std::int64_t col, std::size_t key,
+                                       std::string_view text) {
+    check_position(row, col);
+    auto [it, inserted] = shared_.try_emplace(key);
+    if (inserted) {
+        it->second = {append_text(text), static_cast<std::uint32_t>(text.size())};
+    }
+    add(row, col, CellKind::text, it->second.first, it->second.second, 0.0);
 }
 
 void WorksheetBuilder::set_integer(std::int64_t row, std::int64_t col, std::int64_t value) {
@@ -86,7 +120,8 @@ void WorksheetBuilder::set_integer(std::int64_t row, std::int64_t col, std::int6
 }
 
 void WorksheetBuilder::set_real(std::int64_t row, std::int64_t col, double value) {
-    set(row, col, CellKind::real, format_real(value), value);
+    char buffer[32];
+    set(row, col, CellKind::real, std::string_view(buffer, format_real_to(value, buffer)), value);
 }
 
 void WorksheetBuilder::set_boolean(std::int64_t row, std::int64_t col, bool value) {
@@ -100,12 +135,71 @@ void WorksheetBuilder::touch(std::int64_t row) {
     max_row_ = std::max(max_row_, row);
 }
 
+void WorksheetBuilder::merge(std::int64_t first_row, std::int64_t first_col, std::int64_t last_row,
+                             std::int64_t last_col) {
+    check_position(first_row, first_col);
+    check_position(last_row, last_col);
+    if (last_row < first_row || last_col < first_col) {
+        std::swap(first_row, last_row);
+        std::swap(first_col, last_col);
+    }
+    if (first_row == last_row && first_col == last_col) {
+        return;
+    }
+    max_row_ = std::max(max_row_, std::max(first_row, last_row));
+    merged_.push_back({static_cast<std::uint32_t>(std::min(first_row, last_row)),
+                       static_cast<std::uint32_t>(std::min(first_col, last_col)),
+                       static_cast<std::uint32_t>(std::max(first_row, last_row)),
+                       static_cast<std::uint32_t>(std::max(first_col, last_col))});
+}
+
+// Marks the hidden cells of merged ranges as empty, in one sweep down the sorted cells:
+// the ranges that cover the current row are kept ordered by first column, so each cell
+// costs one lookup however many ranges the sheet has.
+void WorksheetBuilder::hide_merged_cells() {
+    if (merged_.empty()) return;
+    std::sort(merged_.begin(), merged_.end(),
+              [](const MergedRange& a, const MergedRange& b) { return a.first_row < b.first_row; });
+    using Active = std::multimap<std::uint32_t, const MergedRange*>;  // by first column
+    Active active;
+    using Expiry = std::pair<std::uint32_t, Active::iterator>;  // last row, entry
+    const auto later = [](const Expiry& a, const Expiry& b) { return a.first > b.first; };
+    std::priority_queue<Expiry, std::vector<Expiry>, decltype(later)> expiries(later);
+    std::size_t next_range = 0;
+    std::uint32_t current_row = 0;
+    for (PendingCell& cell : pending_) {
+        if (cell.row != current_row) {
+            current_row = cell.row;
+            while (!expiries.empty() && expiries.top().first < current_row) {
+                active.erase(expiries.top().second);
+                expiries.pop();
+            }
+            while (next_range < merged_.size() && merged_[next_range].first_row <= current_row) {
+                const MergedRange& range = merged_[next_range++];
+                if (range.last_row >= current_row) {
+                    expiries.emplace(range.last_row, active.emplace(range.first_col, &range));
+                }
+            }
+        }
+        auto it = active.upper_bound(cell.col);
+        if (it == active.begin()) continue;
+        const MergedRange& range = *std::prev(it)->second;
+        const bool top_left = cell.row == range.first_row && cell.col == range.first_col;
+        if (cell.col <= range.last_col && !top_left) {
+            cell.kind = CellKind::empty;
+        }
+    }
+}
+
 Worksheet WorksheetBuilder::build() && {
-    std::sort(pending_.begin(), pending_.end(), [](const PendingCell& a, const PendingCell& b) {
-        if (a.row != b.row) return a.row < b.row;
-        if (a.col != b.col) return a.col < b.col;
-        return a.sequence < b.sequence;
-    });
+    if (!in_order_) {
+        std::sort(pending_.begin(), pending_.end(), [](const PendingCell& a, const PendingCell& b) {
+            if (a.row != b.row) return a.row < b.row;
+            if (a.col != b.col) return a.col < b.col;
+            return a.sequence < b.sequence;
+        });
+    }
+    hide_merged_cells();
     Worksheet sheet;
     sheet.kind_ = kind_;
     sheet.max_row_ = max_row_;
@@ -116,6 +210,9 @@ Worksheet WorksheetBuilder::build() && {
         // The last value given for a cell wins.
         if (i + 1 < pending_.size() && pending_[i + 1].row == cell.row &&
             pending_[i + 1].col == cell.col) {
+            continue;
+        }
+        if (cell.kind == CellKind::empty) {
             continue;
         }
         if (sheet.rows_.empty() || sheet.rows_.back().row != cell.row) {
@@ -134,44 +231,74 @@ Worksheet WorksheetBuilder::build() && {
     return sheet;
 }
 
-std::string format_real(double value) {
-    if (value != value) return "nan";
-    if (value == std::numeric_limits<double>::infinity()) return "inf";
-    if (value == -std::numeric_limits<double>::infinity()) return "-inf";
+std::size_t format_real_to(double value, char* buffer) {
+    const auto put = [&](std::string_view text) {
+        std::memcpy(buffer, text.data(), text.size());
+        return text.size();
+    };
+    if (value != value) return put("nan");
+    if (value == std::numeric_limits<double>::infinity()) return put("inf");
+    if (value == -std::numeric_limits<double>::infinity()) return put("-inf");
     // The shortest round-trip digits, then laid out like the cell text shows numbers:
     // plain decimals for exponents -4..15, else d.ddde+XX.
-    char buffer[64];
+    char scientific[40];
     const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    const std::string_view scientific(buffer, static_cast<std::size_t>(result.ptr - buffer));
-    const auto e_at = scientific.find('e');
-    std::string_view mantissa = scientific.substr(0, e_at);
-    const int exponent = std::stoi(std::string(scientific.substr(e_at + 1)));
-    std::string sign;
-    if (!mantissa.empty() && mantissa[0] == '-') {
-        sign = "-";
-        mantissa.remove_prefix(1);
+        std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific);
+    const char* end = result.ptr;
+    const char* p = scientific;
+    std::size_t n = 0;
+    if (*p == '-') {
+        buffer[n++] = '-';
+        ++p;
     }
-    std::string digits;
-    for (const char c : mantissa) {
-        if (c != '.') digits += c;
+    char digits[24];
+    std::size_t digit_count = 0;
+    while (p < end && *p != 'e') {
+        if (*p != '.') digits[digit_count++] = *p;
+        ++p;
     }
+    int exponent = 0;
+    std::from_chars(p + (p[1] == '+' ? 2 : 1), end, exponent);
     if (exponent < -4 || exponent >= 16) {
-        std::string text = sign + digits.substr(0, 1);
-        if (digits.size() > 1) text += "." + digits.substr(1);
+        buffer[n++] = digits[0];
+        if (digit_count > 1) {
+            buffer[n++] = '.';
+            std::memcpy(buffer + n, digits + 1, digit_count - 1);
+            n += digit_count - 1;
+        }
+        buffer[n++] = 'e';
+        buffer[n++] = exponent < 0 ? '-' : '+';
         const int magnitude = exponent < 0 ? -exponent : exponent;
-        text += exponent < 0 ? "e-" : "e+";
-        if (magnitude < 10) text += "0";
-        return text + std::to_string(magnitude);
+        if (magnitude < 10) buffer[n++] = '0';
+        const auto written = std::to_chars(buffer + n, buffer + n + 4, magnitude);
+        return static_cast<std::size_t>(written.ptr - buffer);
     }
     if (exponent < 0) {
-        return sign + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+        buffer[n++] = '0';
+        buffer[n++] = '.';
+        for (int i = 0; i < -exponent - 1; ++i) buffer[n++] = '0';
+        std::memcpy(buffer + n, digits, digit_count);
+        return n + digit_count;
     }
     const auto integer_digits = static_cast<std::size_t>(exponent) + 1;
-    if (digits.size() <= integer_digits) {
-        return sign + digits + std::string(integer_digits - digits.size(), '0') + ".0";
+    if (digit_count <= integer_digits) {
+        std::memcpy(buffer + n, digits, digit_count);
+        n += digit_count;
+        for (std::size_t i = digit_count; i < integer_digits; ++i) buffer[n++] = '0';
+        buffer[n++] = '.';
+        buffer[n++] = '0';
+        return n;
     }
-    return sign + digits.substr(0, integer_digits) + "." + digits.substr(integer_digits);
+    std::memcpy(buffer + n, digits, integer_digits);
+    n += integer_digits;
+    buffer[n++] = '.';
+    std::memcpy(buffer + n, digits + integer_digits, digit_count - integer_digits);
+    return n + digit_count - integer_digits;
+}
+
+std::string format_real(double value) {
+    char buffer[32];
+    return std::string(buffer, format_real_to(value, buffer));
 }
 
 }  // namespace sorvane::xlsx

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "xlsx/cell_value.h"
@@ -38,6 +40,21 @@ public:
 
     // Number of stored cells, valued or not.
     std::size_t stored_cell_count() const { return cells_.size(); }
+
+    // Calls f(row, col, value) for every stored cell, row by row, column by column.
+    template <typename F>
+    void for_each_cell(F&& f) const {
+        for (std::size_t span = 0; span < rows_.size(); ++span) {
+            const std::size_t end =
+                span + 1 < rows_.size() ? rows_[span + 1].first_cell : cells_.size();
+            for (std::size_t i = rows_[span].first_cell; i < end; ++i) {
+                const StoredCell& stored = cells_[i];
+                f(static_cast<std::int64_t>(rows_[span].row), static_cast<std::int64_t>(stored.col),
+                  CellValue{stored.kind, stored.number,
+                            std::string_view(text_.data() + stored.text_offset, stored.text_length)});
+            }
+        }
+    }
 
 private:
     friend class WorksheetBuilder;
@@ -77,6 +94,9 @@ public:
     void set_text(std::int64_t row, std::int64_t col, std::string_view text) {
         set(row, col, CellKind::text, text);
     }
+    // A text that many cells may share (a shared string), kept once per sheet under `key`:
+    // a long string repeated in every cell costs its length once, not once per cell.
+    void set_shared_text(std::int64_t row, std::int64_t col, std::size_t key, std::string_view text);
     // A whole number, written out in decimal.
     void set_integer(std::int64_t row, std::int64_t col, std::int64_t value);
     // A real number, written out in its shortest round-trip form with at least one
@@ -85,6 +105,10 @@ public:
     void set_boolean(std::int64_t row, std::int64_t col, bool value);
     // A row that exists (a styled cell or row) without a value: it counts for max_row.
     void touch(std::int64_t row);
+    // A merged range: its top-left cell shows the value, every other cell of it reads as
+    // empty (as a spreadsheet shows it), and its rows count for max_row.
+    void merge(std::int64_t first_row, std::int64_t first_col, std::int64_t last_row,
+               std::int64_t last_col);
 
     Worksheet build() &&;
 
@@ -98,14 +122,29 @@ private:
         std::uint32_t text_length;
         double number;
     };
+    struct MergedRange {
+        std::uint32_t first_row, first_col, last_row, last_col;
+    };
+    void check_position(std::int64_t row, std::int64_t col) const;
+    void hide_merged_cells();
+    std::uint32_t append_text(std::string_view text);
+    void add(std::int64_t row, std::int64_t col, CellKind kind, std::uint32_t offset,
+             std::uint32_t length, double number);
+
     SheetKind kind_;
     std::int64_t max_row_ = 0;
+    bool in_order_ = true;  // cells came row by row, column by column: no sort needed
     std::vector<PendingCell> pending_;
     std::string text_;
+    std::unordered_map<std::size_t, std::pair<std::uint32_t, std::uint32_t>> shared_;
+    std::vector<MergedRange> merged_;
 };
 
 // The shortest round-trip decimal form of a real number with at least one digit after
 // the point: 12.0, 0.1, 1e-05, 1e+16 (the forms a score's cell text shows).
 std::string format_real(double value);
+
+// The same form written into `buffer` (at least 32 characters); gives its length.
+std::size_t format_real_to(double value, char* buffer);
 
 }  // namespace sorvane::xlsx

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string_view>
+
+#include "xlsx/shared_strings.h"
+#include "xlsx/styles.h"
+#include "xlsx/worksheet.h"
+
+namespace sorvane::xlsx {
+
+// What the cells of every sheet of one workbook are read against.
+struct SheetContext {
+    const SharedStrings& strings;
+    const CellStyles& styles;
+    bool date1904 = false;
+};
+
+// Reads the cells of a worksheet part (also a macro or dialog sheet, which store cells the
+// same way): the cached value of every cell, never its formula. Throws XlsxError naming
+// the sheet when the XML is malformed, a cell reference lies beyond the sheet limits, or a
+// value cannot be read (a number that is no number, a shared string that does not exist,
+// a date cell that holds no date).
+Worksheet parse_worksheet(std::string_view xml, std::string_view part_name,
+                          std::string_view sheet_name, const SheetContext& context,
+                          SheetKind kind = SheetKind::worksheet);
+
+}  // namespace sorvane::xlsx

@@ -1,0 +1,182 @@
+#include "xlsx/workbook.h"
+
+#include <new>
+#include <unordered_map>
+
+#include "xlsx/relationships.h"
+#include "xlsx/shared_strings.h"
+#include "xlsx/sheet_parser.h"
+#include "xlsx/styles.h"
+#include "xlsx/xml_part.h"
+#include "xlsx/xml_text.h"
+#include "xlsx/zip_archive.h"
+
+namespace sorvane::xlsx {
+
+namespace {
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string percent_decoded(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hex_digit(text[i + 1]) >= 0 &&
+            hex_digit(text[i + 2]) >= 0) {
+            out += static_cast<char>(hex_digit(text[i + 1]) * 16 + hex_digit(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+const Relationship* find_type(const std::vector<Relationship>& relationships, std::string_view type) {
+    for (const auto& relationship : relationships) {
+        if (relationship.type == type && !relationship.external) return &relationship;
+    }
+    return nullptr;
+}
+
+SheetKind kind_of(std::string_view type) {
+    if (type == "worksheet") return SheetKind::worksheet;
+    if (type == "chartsheet") return SheetKind::chartsheet;
+    return SheetKind::other;
+}
+
+}  // namespace
+
+// Reads the parts of one package into a Workbook, in the order the package links them:
+// package relationships, workbook, its relationships, shared strings, styles, sheets.
+class WorkbookLoader {
+public:
+    explicit WorkbookLoader(ZipArchive archive) : archive_(std::move(archive)) {}
+
+    std::shared_ptr<Workbook> load() {
+        const std::string workbook_part = find_workbook_part();
+        std::string workbook_bytes = archive_.read(workbook_part);
+        pugi::xml_document document;
+        parse_xml_part(document, workbook_bytes, workbook_part);
+        const pugi::xml_node root = document.document_element();
+
+        auto workbook = std::make_shared<Workbook>();
+        workbook->date1904_ = is_true(attribute_named(child_named(root, "workbookPr"), "date1904"));
+
+        const auto relationships = read_relationships(archive_, workbook_part);
+        const SharedStrings strings = read_shared_strings(relationships);
+        const CellStyles styles = read_styles(relationships);
+        const SheetContext context{strings, styles, workbook->date1904_};
+
+        std::unordered_map<std::string_view, const Relationship*> by_id;
+        for (const auto& relationship : relationships) {
+            by_id.emplace(relationship.id, &relationship);
+        }
+        for_each_named(child_named(root, "sheets"), "sheet", [&](pugi::xml_node node) {
+            const std::string name(attribute_named(node, "name"));
+            const auto found = by_id.find(relationship_id(node));
+            if (found == by_id.end() || found->second->external) {
+                throw XlsxError("sheet '" + name + "' has no part in the workbook");
+            }
+            workbook->names_.push_back(name);
+            workbook->sheets_.push_back(read_sheet(name, *found->second, context));
+        });
+        return workbook;
+    }
+
+private:
+    std::string find_workbook_part() {
+        const auto relationships = read_relationships(archive_, "");
+        if (const Relationship* office = find_type(relationships, "officeDocument")) {
+            return existing_part(office->target);
+        }
+        throw XlsxError("the file is not an xlsx workbook (it names no workbook part)");
+    }
+
+    // The part name as stored: targets may be percent-encoded URIs.
+    std::string existing_part(const std::string& target) {
+        if (archive_.contains(target)) return target;
+        const std::string decoded = percent_decoded(target);
+        if (archive_.contains(decoded)) return decoded;
+        throw XlsxError("the workbook has no part " + target);
+    }
+
+    SharedStrings read_shared_strings(const std::vector<Relationship>& relationships) {
+        const Relationship* part = find_type(relationships, "sharedStrings");
+        if (part == nullptr) return {};
+        const std::string name = existing_part(part->target);
+        std::string bytes = archive_.read(name);
+        return SharedStrings::read(bytes, name);
+    }
+
+    CellStyles read_styles(const std::vector<Relationship>& relationships) {
+        const Relationship* part = find_type(relationships, "styles");
+        if (part == nullptr) return {};
+        const std::string name = existing_part(part->target);
+        std::string bytes = archive_.read(name);
+        return read_cell_styles(bytes, name);
+    }
+
+    Worksheet read_sheet(const std::string& name, const Relationship& relationship,
+                         const SheetContext& context) {
+        const SheetKind kind = kind_of(relationship.type);
+        if (kind == SheetKind::chartsheet) {
+            return WorksheetBuilder(kind).build();
+        }
+        const std::string part = existing_part(relationship.target);
+        std::string bytes = archive_.read(part);
+        normalize_encoding(bytes, part);
+        return parse_worksheet(bytes, part, name, context, kind);
+    }
+
+    ZipArchive archive_;
+};
+
+namespace {
+
+std::shared_ptr<const Workbook> load_guarded(const auto& open_archive) {
+    try {
+        return WorkbookLoader(open_archive()).load();
+    } catch (const XlsxError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw XlsxError("the workbook is too large to read into memory");
+    } catch (const std::exception& failure) {
+        throw XlsxError(failure.what());
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<const Workbook> Workbook::open(const std::string& path) {
+    return load_guarded([&] { return ZipArchive::open_file(path); });
+}
+
+std::shared_ptr<const Workbook> Workbook::open_memory(std::string_view bytes) {
+    return load_guarded([&] { return ZipArchive::open_memory(bytes); });
+}
+
+std::shared_ptr<const Workbook> Workbook::from_sheets(
+    std::vector<std::pair<std::string, Worksheet>> sheets) {
+    auto workbook = std::make_shared<Workbook>();
+    for (auto& [name, sheet] : sheets) {
+        workbook->names_.push_back(std::move(name));
+        workbook->sheets_.push_back(std::move(sheet));
+    }
+    return workbook;
+}
+
+std::shared_ptr<const Worksheet> Workbook::sheet(std::string_view name) const {
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        if (names_[i] == name) {
+            return std::shared_ptr<const Worksheet>(shared_from_this(), &sheets_[i]);
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace sorvane::xlsx

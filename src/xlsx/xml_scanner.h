@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sorvane::xlsx {
+
+// A fast pull reader over one XML document held in memory, for the large worksheet parts.
+// It gives start tags (with their attributes), end tags and text, checks that tags nest
+// properly, skips comments and processing instructions, and refuses a DTD. Names are
+// given without their namespace prefix. Every failure throws XlsxError naming the part.
+class XmlScanner {
+public:
+    enum class Token { start, end, text, done };
+
+    struct Attribute {
+        std::string_view name;       // local name
+        std::string_view raw_value;  // as written: references not yet replaced
+    };
+
+    XmlScanner(std::string_view xml, std::string_view part_name);
+
+    // The next token; `done` once the root element has closed and only trailing
+    // material is left.
+    Token next();
+
+    // The local name of the current start or end tag.
+    std::string_view name() const { return name_; }
+    // Whether the current start tag closes itself ("<c/>"); no end token follows it.
+    bool self_closing() const { return self_closing_; }
+    // The attributes of the current start tag.
+    const std::vector<Attribute>& attributes() const { return attributes_; }
+    // The current text as written, and whether it is a CDATA section (taken literally).
+    std::string_view raw_text() const { return text_; }
+    bool text_is_cdata() const { return cdata_; }
+    // Appends the current text with its references replaced; throws on a bad reference.
+    void append_text(std::string& out) const;
+    // Depth of open elements (the root element's content is at depth 1).
+    std::size_t depth() const { return open_.size(); }
+
+    [[noreturn]] void fail(std::string_view what) const;
+
+private:
+    Token start_tag();
+    Token end_tag();
+    void skip_markup();
+
+    std::string_view xml_;
+    std::string_view part_;
+    std::size_t at_ = 0;
+    bool root_seen_ = false;
+    std::string_view name_;
+    std::string_view text_;
+    bool cdata_ = false;
+    bool self_closing_ = false;
+    std::vector<Attribute> attributes_;
+    std::vector<std::string_view> open_;  // qualified names of the open elements
+};
+
+}  // namespace sorvane::xlsx

@@ -1,0 +1,163 @@
+#include "xlsx/zip_archive.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "xlsx/xlsx_error.h"
+
+namespace sorvane::xlsx {
+
+namespace {
+
+struct ArchiveCloser {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+struct EntryCloser {
+    void operator()(zip_file_t* entry) const { zip_fclose(entry); }
+};
+using ArchiveHandle = std::unique_ptr<zip_t, ArchiveCloser>;
+using EntryHandle = std::unique_ptr<zip_file_t, EntryCloser>;
+
+std::string describe(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
+std::string describe(zip_error_t* error) { return zip_error_strerror(error); }
+
+std::string open_failure(int code) {
+    switch (code) {
+        case ZIP_ER_NOZIP:
+            return "the file is not an xlsx workbook (not a zip archive)";
+        case ZIP_ER_INCONS:
+            return "the workbook archive is damaged (inconsistent zip directory)";
+        default:
+            return "the workbook archive cannot be opened (" + describe(code) + ")";
+    }
+}
+
+}  // namespace
+
+struct ZipArchive::State {
+    ArchiveHandle archive;
+    InflateLimits limits;
+    std::uint64_t archive_bytes = 0;
+    std::uint64_t inflated_bytes = 0;
+
+    zip_int64_t locate(std::string_view name) const {
+        while (!name.empty() && name.front() == '/') {
+            name.remove_prefix(1);
+        }
+        const std::string wanted(name);
+        return zip_name_locate(archive.get(), wanted.c_str(), ZIP_FL_NOCASE);
+    }
+};
+
+ZipArchive::ZipArchive(std::unique_ptr<State> state) : state_(std::move(state)) {}
+ZipArchive::ZipArchive(ZipArchive&&) noexcept = default;
+ZipArchive& ZipArchive::operator=(ZipArchive&&) noexcept = default;
+ZipArchive::~ZipArchive() = default;
+
+ZipArchive ZipArchive::open_file(const std::string& path, InflateLimits limits) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        throw XlsxError("No workbook file at " + path);
+    }
+    int code = 0;
+    ArchiveHandle archive(zip_open(path.c_str(), ZIP_RDONLY, &code));
+    if (!archive) {
+        throw XlsxError(open_failure(code));
+    }
+    auto state = std::make_unique<State>();
+    state->archive = std::move(archive);
+    state->limits = limits;
+    state->archive_bytes = std::filesystem::file_size(path, error);
+    return ZipArchive(std::move(state));
+}
+
+ZipArchive ZipArchive::open_memory(std::string_view bytes, InflateLimits limits) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    if (source == nullptr) {
+        const std::string reason = describe(&error);
+        zip_error_fini(&error);
+        throw XlsxError("the workbook archive cannot be opened (" + reason + ")");
+    }
+    ArchiveHandle archive(zip_open_from_source(source, ZIP_RDONLY, &error));
+    if (!archive) {
+        zip_source_free(source);
+        const int code = zip_error_code_zip(&error);
+        zip_error_fini(&error);
+        throw XlsxError(open_failure(code));
+    }
+    zip_error_fini(&error);
+    auto state = std::make_unique<State>();
+    state->archive = std::move(archive);
+    state->limits = limits;
+    state->archive_bytes = bytes.size();
+    return ZipArchive(std::move(state));
+}
+
+bool ZipArchive::contains(std::string_view name) const { return state_->locate(name) >= 0; }
+
+std::string ZipArchive::read(std::string_view name) {
+    const std::string shown(name);
+    const zip_int64_t index = state_->locate(name);
+    if (index < 0) {
+        throw XlsxError("the workbook has no part " + shown);
+    }
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(state_->archive.get(), static_cast<zip_uint64_t>(index), 0, &stat) != 0) {
+        throw XlsxError("the workbook archive is damaged at part " + shown);
+    }
+    const InflateLimits& limits = state_->limits;
+    // The compressed size bounds the ratio test; it cannot exceed the archive itself.
+    std::uint64_t compressed = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
+    compressed = std::min(compressed, state_->archive_bytes);
+    const std::uint64_t ratio_cap = std::max(limits.ratio_free_bytes, compressed * limits.max_ratio);
+    const std::uint64_t budget = limits.total_bytes - state_->inflated_bytes;
+
+    EntryHandle entry(zip_fopen_index(state_->archive.get(), static_cast<zip_uint64_t>(index), 0));
+    if (!entry) {
+        throw XlsxError("the workbook part " + shown + " cannot be read (" +
+                        describe(zip_get_error(state_->archive.get())) + ")");
+    }
+    std::string bytes;
+    // A hint only: the header's size, never more than the part may legitimately become.
+    if (stat.valid & ZIP_STAT_SIZE) {
+        const std::uint64_t hint = std::min({stat.size, ratio_cap, budget, std::uint64_t{256} << 20});
+        bytes.reserve(static_cast<std::size_t>(hint));
+    }
+    constexpr std::size_t chunk = 256 * 1024;
+    std::size_t used = 0;
+    for (;;) {
+        if (bytes.size() < used + chunk) {
+            bytes.resize(std::max(used + chunk, bytes.capacity()));
+        }
+        const zip_int64_t got = zip_fread(entry.get(), bytes.data() + used, bytes.size() - used);
+        if (got < 0) {
+            throw XlsxError("the workbook part " + shown + " is damaged (" +
+                            describe(zip_file_get_error(entry.get())) + ")");
+        }
+        if (got == 0) {
+            break;
+        }
+        used += static_cast<std::size_t>(got);
+        if (used > ratio_cap || used > budget) {
+            throw XlsxError("the workbook part " + shown +
+                            " inflates to more than is allowed (a decompression bomb?)");
+        }
+    }
+    bytes.resize(used);
+    state_->inflated_bytes += used;
+    return bytes;
+}
+
+}  // namespace sorvane::xlsx
