@@ -92,13 +92,28 @@ std::optional<int> leading_octave_shift(std::string_view text) {
     if (text.empty()) {
         return std::nullopt;
     }
-    // The marks are single characters, so at most one of them can match.
-    for (const OctaveEntry& entry : OCT_MAP) {
-        if (text[0] == entry.mark[0]) {
-            return entry.shift;
-        }
+    // The marks are single characters, so at most one of them can match; the switch
+    // mirrors OCT_MAP and spares the hot path a walk over the table.
+    switch (text[0]) {
+        case '%':
+            return -48;
+        case '\\':
+            return -36;
+        case '=':
+            return -24;
+        case '-':
+            return -12;
+        case '+':
+            return 12;
+        case 'x':
+            return 24;
+        case '&':
+            return 36;
+        case '$':
+            return 48;
+        default:
+            return std::nullopt;
     }
-    return std::nullopt;
 }
 
 bool is_hold_marker(std::string_view token) {

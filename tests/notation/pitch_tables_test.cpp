@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace sorvane::notation {
 namespace {
 
@@ -41,6 +43,9 @@ TEST(DegreeSemitones, AcceptsExactlyTheTwelveCharacters) {
 }
 
 TEST(LeadingOctaveShift, TakesOneLowerCaseMark) {
+    for (const OctaveEntry& entry : OCT_MAP) {
+        EXPECT_EQ(leading_octave_shift(std::string(entry.mark) + "1"), entry.shift) << entry.mark;
+    }
     EXPECT_EQ(leading_octave_shift("x1"), 24);
     EXPECT_EQ(leading_octave_shift("%"), -48);
     EXPECT_EQ(leading_octave_shift("\\5"), -36);
