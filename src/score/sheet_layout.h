@@ -38,22 +38,26 @@ struct Section {
 };
 
 // Whether a sheet is listed for playing: a worksheet whose cell text at A3 is "***".
+// Never fails: a chart sheet or a sheet without cells is not playable.
 bool is_playable_sheet(const xlsx::Worksheet& ws);
 
 // Every row from 1 to max_row whose column-A cell text is "***" starts a section; the
-// row map is the one consistent copy the caller took.
+// row map is the one consistent copy the caller took. Empty when no row is marked.
 std::vector<Section> find_sections(const xlsx::Worksheet& ws, const RowMap& config_offsets);
 
-// The section with its named rows filled in from `rows`.
+// The section at `inf_r` with every name of the row map at its row and the rows of each
+// use filled in with that use's default where the row map lacks the name.
 Section make_section(std::int64_t inf_r, const RowMap& config_offsets);
 
 // The row of a name in a section, or the use's default when the row map lacks it.
 std::int64_t named_row(const Section& section, std::string_view name, std::int64_t default_row);
 
-// Columns 1..499 whose cell in `measure_row` holds any value, ascending.
+// Columns 1..499 whose cell in `measure_row` holds any value, ascending; empty when none.
+// Throws std::out_of_range when the row is below 1.
 std::vector<std::int64_t> measure_columns(const xlsx::Worksheet& ws, std::int64_t measure_row);
 
 // The measure number a measure-row cell holds: its untrimmed text all decimal digits.
+// Nothing for any other value, and for more digits than the integer holds.
 std::optional<std::int64_t> measure_number(const xlsx::CellValue& value);
 
 }  // namespace sorvane::score
