@@ -107,6 +107,7 @@ PmError Pm_OpenOutput(PortMidiStream** stream, PmDeviceID id, void*, int32_t, Pm
 PmError Pm_WriteShort(PortMidiStream* stream, PmTimestamp, int32_t message) {
     std::lock_guard lock(fake().mutex);
     if (!fake().streams.contains(stream)) {
+        ++fake().record.writes_to_closed_streams;
         return pmBadPtr;
     }
     if (fake().script.write_error != pmNoError) {

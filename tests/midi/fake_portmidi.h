@@ -44,6 +44,7 @@ struct Record {
     int open_streams = 0;
     int close_calls = 0;
     std::vector<Message> written;
+    int writes_to_closed_streams = 0;
 };
 
 // The script the next calls follow; set it before the code under test runs.
