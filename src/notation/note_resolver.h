@@ -37,12 +37,11 @@ struct NoteResult {
 // look-ahead chord base ("![") and the neighbour references ("L", "F"). Changes nothing.
 // A failing cell access (a row below 1) throws, except inside a tag extra, where it makes
 // the token give no result.
-NoteResult resolve_note(std::string_view val, TrackIndex track_name,
-                        const TrackPitches& last_notes, std::string_view current_key,
-                        const TagHistory& tag_history, const TrackPitches* current_col_notes,
-                        const xlsx::Worksheet* ws, const score::Section* rows,
-                        std::optional<std::int64_t> col, std::optional<Pitch> cur_cb_note,
-                        std::optional<Pitch> last_cb_r, std::optional<Pitch> last_cb_l,
-                        std::optional<Pitch> cur_ba_note);
+NoteResult resolve_note(std::string_view val, TrackIndex track_name, const TrackPitches& last_notes,
+                        std::string_view current_key, const TagHistory& tag_history,
+                        const TrackPitches* current_col_notes, const xlsx::Worksheet* ws,
+                        const score::Section* rows, std::optional<std::int64_t> col,
+                        std::optional<Pitch> cur_cb_note, std::optional<Pitch> last_cb_r,
+                        std::optional<Pitch> last_cb_l, std::optional<Pitch> cur_ba_note);
 
 }  // namespace sorvane::notation

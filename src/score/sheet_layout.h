@@ -25,13 +25,13 @@ struct Section {
     std::int64_t inf_r = 0;
     std::map<std::string, std::int64_t, std::less<>> rows;
 
-    std::int64_t msr_row = 0;   // MSR_N, else the INF row itself
-    std::int64_t nav_row = 0;   // RP, else RSV2, else 0 (none); may be below 1
-    std::int64_t key_row = 1;   // KEY_AB, else row 1
-    std::int64_t chb_row = 1;   // CH_B, else row 1
-    std::int64_t ba_row = 1;    // BA, else row 1
-    std::int64_t tag_r_row = 0; // TAG_R, else 0 (none)
-    std::int64_t tag_l_row = 0; // TAG_L, else 0 (none)
+    std::int64_t msr_row = 0;    // MSR_N, else the INF row itself
+    std::int64_t nav_row = 0;    // RP, else RSV2, else 0 (none); may be below 1
+    std::int64_t key_row = 1;    // KEY_AB, else row 1
+    std::int64_t chb_row = 1;    // CH_B, else row 1
+    std::int64_t ba_row = 1;     // BA, else row 1
+    std::int64_t tag_r_row = 0;  // TAG_R, else 0 (none)
+    std::int64_t tag_l_row = 0;  // TAG_L, else 0 (none)
     std::array<std::int64_t, notation::TRACK_COUNT> track_rows{};  // each track, else row 1
 
     bool has_nav_row() const { return nav_row > 0; }
