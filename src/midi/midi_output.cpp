@@ -16,7 +16,9 @@ std::uint8_t data_byte(std::int64_t value) {
 
 }  // namespace
 
-MidiOutput::~MidiOutput() { close(); }
+MidiOutput::~MidiOutput() {
+    close();
+}
 
 void MidiOutput::publish(std::unique_ptr<MidiPort> port) {
     if (!port) {
@@ -31,7 +33,9 @@ void MidiOutput::publish(std::unique_ptr<MidiPort> port) {
     open_.store(true, std::memory_order_release);
 }
 
-bool MidiOutput::set_instrument(int program) { return send(PROGRAM_CHANGE, data_byte(program), 0); }
+bool MidiOutput::set_instrument(int program) {
+    return send(PROGRAM_CHANGE, data_byte(program), 0);
+}
 
 bool MidiOutput::note_on(std::int64_t note, std::int64_t velocity) {
     return send(NOTE_ON, data_byte(note), data_byte(velocity));

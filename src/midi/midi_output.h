@@ -10,7 +10,7 @@ namespace sorvane::midi {
 // One open MIDI output port. Sending throws std::runtime_error with the device's reason
 // when the message cannot be written.
 class MidiPort {
-public:
+  public:
     virtual ~MidiPort() = default;
     virtual void write_short(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) = 0;
     // Releases the port; a failure is ignored. No message is sent.
@@ -21,7 +21,7 @@ public:
 // Sends and the close are serialised, so the close never lands inside a send. All
 // messages go out on channel 1.
 class MidiOutput {
-public:
+  public:
     MidiOutput() = default;
     MidiOutput(const MidiOutput&) = delete;
     MidiOutput& operator=(const MidiOutput&) = delete;
@@ -42,7 +42,7 @@ public:
     // Closes the port after any send in progress; later sends find no port.
     void close() noexcept;
 
-private:
+  private:
     bool send(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
 
     std::mutex mutex_;
