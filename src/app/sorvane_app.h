@@ -33,7 +33,8 @@ struct AppSeams {
 AppSeams program_seams();
 
 // `SorvaneApp`: owns the state of the program, the main window and the operations of
-// its buttons. Everything but `log`, `t` and `lang` is for the UI thread.
+// its buttons. A run's worker may call `log`, `t` and `lang`, send on `midi_out`, take
+// `config_offsets` and use the two events; everything else is for the UI thread.
 class SorvaneApp : public QObject {
     Q_OBJECT
 
