@@ -54,12 +54,27 @@ void print(DateText& out, const char* format, Args... args) {
     }
 }
 
-void print_clock(DateText& out, std::int64_t ms_of_day, bool padded_hours) {
+// Zero-padded decimal digits, written by hand: dates are read by the hundred thousand.
+void put_digits(DateText& out, std::int64_t value, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        out.text[out.length + i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    out.length = static_cast<unsigned char>(out.length + width);
+}
+
+void put_char(DateText& out, char c) { out.text[out.length++] = c; }
+
+void print_clock(DateText& out, std::int64_t ms_of_day) {
     const auto seconds = ms_of_day / 1000;
-    print(out, padded_hours ? "%02d:%02d:%02d" : "%d:%02d:%02d", static_cast<int>(seconds / 3600),
-          static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
+    put_digits(out, seconds / 3600, 2);
+    put_char(out, ':');
+    put_digits(out, seconds / 60 % 60, 2);
+    put_char(out, ':');
+    put_digits(out, seconds % 60, 2);
     if (ms_of_day % 1000 != 0) {
-        print(out, ".%06d", static_cast<int>(ms_of_day % 1000) * 1000);
+        put_char(out, '.');
+        put_digits(out, ms_of_day % 1000 * 1000, 6);
     }
 }
 
@@ -70,8 +85,13 @@ std::optional<DateText> date_time_text(std::int64_t days_since_1970, std::int64_
     }
     DateText out;
     out.kind = CellKind::date_time;
-    print(out, "%04d-%02u-%02u ", static_cast<int>(date.year), date.month, date.day);
-    print_clock(out, ms_of_day, true);
+    put_digits(out, date.year, 4);
+    put_char(out, '-');
+    put_digits(out, date.month, 2);
+    put_char(out, '-');
+    put_digits(out, date.day, 2);
+    put_char(out, ' ');
+    print_clock(out, ms_of_day);
     return out;
 }
 
@@ -89,7 +109,7 @@ std::optional<DateText> serial_date_text(double serial, bool date1904) {
     if (serial >= 0 && serial < 1 && ms < ms_per_day) {
         DateText out;
         out.kind = CellKind::time;
-        print_clock(out, ms, true);
+        print_clock(out, ms);
         return out;
     }
     // The 1900 system's serials below 60 sit one day off, past the false leap day.
@@ -204,7 +224,7 @@ std::optional<DateText> iso_date_text(std::string_view iso) {
         if (!read_clock(reader, ms_of_day) || reader.at != iso.size()) return std::nullopt;
         DateText out;
         out.kind = CellKind::time;
-        print_clock(out, ms_of_day, true);
+        print_clock(out, ms_of_day);
         return out;
     }
     if (!reader.digits(4, year) || !reader.literal('-') || !reader.digits(2, month) ||

@@ -39,7 +39,11 @@ class SheetReader {
 public:
     SheetReader(std::string_view xml, std::string_view part_name, std::string_view sheet_name,
                 const SheetContext& context, SheetKind kind)
-        : scanner_(xml, part_name), sheet_name_(sheet_name), context_(context), builder_(kind) {}
+        : scanner_(xml, part_name), sheet_name_(sheet_name), context_(context), builder_(kind) {
+        // A stored cell rarely takes fewer than 32 bytes of XML: room for all of them at
+        // once spares copying the cells as they grow.
+        builder_.reserve(xml.size() / 32, xml.size() / 8);
+    }
 
     Worksheet read() && {
         for (;;) {

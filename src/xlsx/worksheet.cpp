@@ -89,13 +89,18 @@ std::uint32_t WorksheetBuilder::append_text(std::string_view text) {
 void WorksheetBuilder::add(std::int64_t row, std::int64_t col, CellKind kind, std::uint32_t offset,
                            std::uint32_t length, double number) {
     const auto r = static_cast<std::uint32_t>(row);
-    const auto c = static_cast<std::uint32_t>(col);
+    const auto c = static_cast<std::uint16_t>(col);
     if (!pending_.empty() && in_order_) {
-        const PendingCell& last = pending_.back();
+        const Worksheet::StoredCell& last = pending_.back();
         in_order_ = last.row < r || (last.row == r && last.col < c);
     }
     max_row_ = std::max(max_row_, row);
-    pending_.push_back({r, c, static_cast<std::uint32_t>(pending_.size()), kind, offset, length, number});
+    pending_.push_back({number, r, offset, length, c, kind});
+}
+
+void WorksheetBuilder::reserve(std::size_t cells, std::size_t text_bytes) {
+    pending_.reserve(cells);
+    text_.reserve(text_bytes);
 }
 
 void WorksheetBuilder::set(std::int64_t row, std::int64_t col, CellKind kind,
@@ -167,7 +172,7 @@ void WorksheetBuilder::hide_merged_cells() {
     std::priority_queue<Expiry, std::vector<Expiry>, decltype(later)> expiries(later);
     std::size_t next_range = 0;
     std::uint32_t current_row = 0;
-    for (PendingCell& cell : pending_) {
+    for (Worksheet::StoredCell& cell : pending_) {
         if (cell.row != current_row) {
             current_row = cell.row;
             while (!expiries.empty() && expiries.top().first < current_row) {
@@ -193,33 +198,35 @@ void WorksheetBuilder::hide_merged_cells() {
 
 Worksheet WorksheetBuilder::build() && {
     if (!in_order_) {
-        std::sort(pending_.begin(), pending_.end(), [](const PendingCell& a, const PendingCell& b) {
-            if (a.row != b.row) return a.row < b.row;
-            if (a.col != b.col) return a.col < b.col;
-            return a.sequence < b.sequence;
-        });
+        // Stable, so that of two values given for one cell the later one ends up last.
+        std::stable_sort(pending_.begin(), pending_.end(),
+                         [](const Worksheet::StoredCell& a, const Worksheet::StoredCell& b) {
+                             return a.row != b.row ? a.row < b.row : a.col < b.col;
+                         });
+        // The last value given for a cell wins.
+        std::vector<Worksheet::StoredCell> unique;
+        unique.reserve(pending_.size());
+        for (std::size_t i = 0; i < pending_.size(); ++i) {
+            const bool replaced = i + 1 < pending_.size() && pending_[i + 1].row == pending_[i].row &&
+                                  pending_[i + 1].col == pending_[i].col;
+            if (!replaced) unique.push_back(pending_[i]);
+        }
+        pending_ = std::move(unique);
     }
     hide_merged_cells();
+    if (!merged_.empty()) {
+        std::erase_if(pending_, [](const Worksheet::StoredCell& cell) { return cell.kind == CellKind::empty; });
+    }
     Worksheet sheet;
     sheet.kind_ = kind_;
     sheet.max_row_ = max_row_;
     sheet.text_ = std::move(text_);
-    sheet.cells_.reserve(pending_.size());
-    for (std::size_t i = 0; i < pending_.size(); ++i) {
-        const PendingCell& cell = pending_[i];
-        // The last value given for a cell wins.
-        if (i + 1 < pending_.size() && pending_[i + 1].row == cell.row &&
-            pending_[i + 1].col == cell.col) {
-            continue;
+    sheet.cells_ = std::move(pending_);
+    for (std::size_t i = 0; i < sheet.cells_.size(); ++i) {
+        const std::uint32_t row = sheet.cells_[i].row;
+        if (sheet.rows_.empty() || sheet.rows_.back().row != row) {
+            sheet.rows_.push_back({row, static_cast<std::uint32_t>(i)});
         }
-        if (cell.kind == CellKind::empty) {
-            continue;
-        }
-        if (sheet.rows_.empty() || sheet.rows_.back().row != cell.row) {
-            sheet.rows_.push_back({cell.row, static_cast<std::uint32_t>(sheet.cells_.size())});
-        }
-        sheet.cells_.push_back(
-            {cell.col, cell.kind, cell.text_offset, cell.text_length, cell.number});
     }
     // A direct row index when it costs no more than a few words per stored cell.
     if (static_cast<std::size_t>(max_row_) <= 4 * sheet.cells_.size() + 4096) {

@@ -59,12 +59,14 @@ public:
 private:
     friend class WorksheetBuilder;
 
+    // 24 bytes: a large sheet holds millions of these.
     struct StoredCell {
-        std::uint32_t col;
-        CellKind kind;
+        double number;
+        std::uint32_t row;
         std::uint32_t text_offset;
         std::uint32_t text_length;
-        double number;
+        std::uint16_t col;  // up to 16,384
+        CellKind kind;
     };
     struct RowSpan {
         std::uint32_t row;
@@ -84,9 +86,14 @@ private:
 // Builds a Worksheet from cells given in any order. A later value for the same cell
 // replaces the earlier one. Used by the xlsx reader and by tests that build a sheet in
 // memory.
+static_assert(MAX_SHEET_COLUMNS <= 0xFFFF, "a column number fits a stored cell");
+
 class WorksheetBuilder {
 public:
     explicit WorksheetBuilder(SheetKind kind = SheetKind::worksheet);
+
+    // Room for about this many cells (a hint from the size of what is being read).
+    void reserve(std::size_t cells, std::size_t text_bytes);
 
     // Stores a cell. Throws std::out_of_range outside the sheet limits.
     void set(std::int64_t row, std::int64_t col, CellKind kind, std::string_view text,
@@ -113,15 +120,6 @@ public:
     Worksheet build() &&;
 
 private:
-    struct PendingCell {
-        std::uint32_t row;
-        std::uint32_t col;
-        std::uint32_t sequence;
-        CellKind kind;
-        std::uint32_t text_offset;
-        std::uint32_t text_length;
-        double number;
-    };
     struct MergedRange {
         std::uint32_t first_row, first_col, last_row, last_col;
     };
@@ -134,7 +132,7 @@ private:
     SheetKind kind_;
     std::int64_t max_row_ = 0;
     bool in_order_ = true;  // cells came row by row, column by column: no sort needed
-    std::vector<PendingCell> pending_;
+    std::vector<Worksheet::StoredCell> pending_;
     std::string text_;
     std::unordered_map<std::size_t, std::pair<std::uint32_t, std::uint32_t>> shared_;
     std::vector<MergedRange> merged_;

@@ -130,16 +130,17 @@ std::string ZipArchive::read(std::string_view name) {
                         describe(zip_get_error(state_->archive.get())) + ")");
     }
     std::string bytes;
-    // A hint only: the header's size, never more than the part may legitimately become.
+    // The header's size is a hint only, never more than the part may legitimately become;
+    // one byte more lets the last read find the end without growing the buffer.
+    std::uint64_t hint = 256 * 1024;
     if (stat.valid & ZIP_STAT_SIZE) {
-        const std::uint64_t hint = std::min({stat.size, ratio_cap, budget, std::uint64_t{256} << 20});
-        bytes.reserve(static_cast<std::size_t>(hint));
+        hint = std::min({stat.size + 1, ratio_cap + 1, budget + 1, std::uint64_t{256} << 20});
     }
-    constexpr std::size_t chunk = 256 * 1024;
+    bytes.resize(static_cast<std::size_t>(hint));
     std::size_t used = 0;
     for (;;) {
-        if (bytes.size() < used + chunk) {
-            bytes.resize(std::max(used + chunk, bytes.capacity()));
+        if (used == bytes.size()) {
+            bytes.resize(bytes.size() + std::max<std::size_t>(bytes.size() / 2, 256 * 1024));
         }
         const zip_int64_t got = zip_fread(entry.get(), bytes.data() + used, bytes.size() - used);
         if (got < 0) {
