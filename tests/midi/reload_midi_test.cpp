@@ -36,6 +36,11 @@ struct DeviceCase {
     std::optional<PmDeviceID> opened;
 };
 
+// Shown in test names and failures instead of the bytes of the case.
+void PrintTo(const DeviceCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
 class DeviceChoice : public ReloadMidi, public ::testing::WithParamInterface<DeviceCase> {};
 
 TEST_P(DeviceChoice, OpensTheFirstOutputElseTheDefault) {

@@ -15,6 +15,11 @@ struct LineCase {
     std::optional<std::pair<std::string, std::int64_t>> entry;  // nothing: no effect
 };
 
+// Shown in test names and failures instead of the bytes of the case.
+void PrintTo(const LineCase& c, std::ostream* out) {
+    *out << '"' << c.line << '"';
+}
+
 class SingleLine : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(SingleLine, TakesTheEntryOrNothing) {
