@@ -37,10 +37,12 @@ void write_workbook(const std::string& path, long cells) {
             const auto c = static_cast<lxw_col_t>(col);
             switch (col % 5) {
                 case 0:
-                    worksheet_write_number(sheet, r, c, static_cast<double>(row * columns + col), nullptr);
+                    worksheet_write_number(sheet, r, c, static_cast<double>(row * columns + col),
+                                           nullptr);
                     break;
                 case 1:
-                    worksheet_write_number(sheet, r, c, static_cast<double>(row) / 8.0 + 0.125, two_places);
+                    worksheet_write_number(sheet, r, c, static_cast<double>(row) / 8.0 + 0.125,
+                                           two_places);
                     break;
                 case 2:
                     worksheet_write_string(sheet, r, c, words[(row + col) % 10], bold);
@@ -49,7 +51,8 @@ void write_workbook(const std::string& path, long cells) {
                     worksheet_write_string(sheet, r, c, words[row % 10], nullptr);
                     break;
                 default:
-                    worksheet_write_number(sheet, r, c, 40000.0 + static_cast<double>(row % 3000), date);
+                    worksheet_write_number(sheet, r, c, 40000.0 + static_cast<double>(row % 3000),
+                                           date);
                     break;
             }
         }
@@ -83,7 +86,8 @@ long peak_bytes_of_load(const std::string& path) {
     FILE* pipe = popen(command.c_str(), "r");
     long bytes = -1;
     if (pipe != nullptr) {
-        if (std::fscanf(pipe, "%ld", &bytes) != 1) bytes = -1;
+        if (std::fscanf(pipe, "%ld", &bytes) != 1)
+            bytes = -1;
         pclose(pipe);
     }
     return bytes;
@@ -109,7 +113,8 @@ double seconds_of_openpyxl(const std::string& path) {
     FILE* pipe = popen(command.c_str(), "r");
     double seconds = -1;
     if (pipe != nullptr) {
-        if (std::fscanf(pipe, "%lf", &seconds) != 1) seconds = -1;
+        if (std::fscanf(pipe, "%lf", &seconds) != 1)
+            seconds = -1;
         pclose(pipe);
     }
     return seconds;
@@ -122,7 +127,8 @@ int main(int argc, char** argv) {
         return measure_memory(argv[2]);
     }
     const std::filesystem::path folder =
-        argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path() / "sorvane-bench-xlsx";
+        argc > 1 ? std::filesystem::path(argv[1])
+                 : std::filesystem::temp_directory_path() / "sorvane-bench-xlsx";
     std::filesystem::create_directories(folder);
     std::printf("%10s %12s %10s %14s %10s %12s %10s %10s %8s\n", "cells", "sheet XML MB", "load s",
                 "cells/s", "MB/s", "peak MB", "peak/XML", "openpyxl s", "ratio");

@@ -9,8 +9,8 @@ namespace sorvane::xlsx {
 // cell holds its cached result.
 enum class CellKind : std::uint8_t {
     empty,
-    integer,    // a number written without ".", "e" or "E"
-    real,       // a number written with a point or an exponent (12.0 differs from 12)
+    integer,  // a number written without ".", "e" or "E"
+    real,     // a number written with a point or an exponent (12.0 differs from 12)
     text,
     boolean,
     date_time,  // a number under a date format, or an ISO date cell
@@ -37,6 +37,8 @@ std::string_view cell_text(const CellValue& value);
 
 // Whether a cell text counts as empty: the empty text, or "None" (the text that an
 // empty value has always printed as in score sheets).
-inline bool is_blank_text(std::string_view text) { return text.empty() || text == "None"; }
+inline bool is_blank_text(std::string_view text) {
+    return text.empty() || text == "None";
+}
 
 }  // namespace sorvane::xlsx

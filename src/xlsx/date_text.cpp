@@ -1,9 +1,9 @@
 #include "xlsx/date_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <algorithm>
 
 namespace sorvane::xlsx {
 
@@ -47,7 +47,8 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
 
 template <typename... Args>
 void print(DateText& out, const char* format, Args... args) {
-    const int written = std::snprintf(out.text + out.length, sizeof out.text - out.length, format, args...);
+    const int written =
+        std::snprintf(out.text + out.length, sizeof out.text - out.length, format, args...);
     if (written > 0) {
         out.length = static_cast<unsigned char>(
             std::min<int>(out.length + written, static_cast<int>(sizeof out.text) - 1));
@@ -63,7 +64,9 @@ void put_digits(DateText& out, std::int64_t value, int width) {
     out.length = static_cast<unsigned char>(out.length + width);
 }
 
-void put_char(DateText& out, char c) { out.text[out.length++] = c; }
+void put_char(DateText& out, char c) {
+    out.text[out.length++] = c;
+}
 
 void print_clock(DateText& out, std::int64_t ms_of_day) {
     const auto seconds = ms_of_day / 1000;
@@ -96,7 +99,9 @@ std::optional<DateText> date_time_text(std::int64_t days_since_1970, std::int64_
 }
 
 // Whole milliseconds, rounding halves to even as the serial's readers always have.
-std::int64_t round_ms(double value) { return static_cast<std::int64_t>(std::nearbyint(value)); }
+std::int64_t round_ms(double value) {
+    return static_cast<std::int64_t>(std::nearbyint(value));
+}
 
 }  // namespace
 
@@ -116,9 +121,9 @@ std::optional<DateText> serial_date_text(double serial, bool date1904) {
     if (!date1904 && serial > 0 && serial < 60) {
         day += 1;
     }
-    const std::int64_t epoch = date1904 ? days_from_civil(1904, 1, 1) : days_from_civil(1899, 12, 30);
-    const std::int64_t total_ms =
-        (epoch + static_cast<std::int64_t>(day)) * ms_per_day + ms;
+    const std::int64_t epoch =
+        date1904 ? days_from_civil(1904, 1, 1) : days_from_civil(1899, 12, 30);
+    const std::int64_t total_ms = (epoch + static_cast<std::int64_t>(day)) * ms_per_day + ms;
     return date_time_text(floor_div(total_ms, ms_per_day),
                           total_ms - floor_div(total_ms, ms_per_day) * ms_per_day);
 }
@@ -133,7 +138,8 @@ std::optional<DateText> duration_text(double days) {
     const std::int64_t fraction = micros - whole_seconds * 1'000'000;
     if (fraction != 0) {
         micros = whole_seconds * 1'000'000 +
-                 static_cast<std::int64_t>(std::nearbyint(static_cast<double>(fraction) / 1000.0)) * 1000;
+                 static_cast<std::int64_t>(std::nearbyint(static_cast<double>(fraction) / 1000.0)) *
+                     1000;
     }
     const std::int64_t micros_per_day = 86'400'000'000;
     const std::int64_t whole_days = floor_div(micros, micros_per_day);
@@ -146,8 +152,8 @@ std::optional<DateText> duration_text(double days) {
     }
     const std::int64_t ms = rest / 1000;
     const auto seconds = ms / 1000;
-    print(out, "%d:%02d:%02d", static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
-          static_cast<int>(seconds % 60));
+    print(out, "%d:%02d:%02d", static_cast<int>(seconds / 3600),
+          static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
     if (rest % 1'000'000 != 0) {
         print(out, ".%06d", static_cast<int>(rest % 1'000'000));
     }
@@ -163,7 +169,8 @@ struct IsoReader {
     bool digits(int count, int& value) {
         value = 0;
         for (int i = 0; i < count; ++i, ++at) {
-            if (at >= text.size() || text[at] < '0' || text[at] > '9') return false;
+            if (at >= text.size() || text[at] < '0' || text[at] > '9')
+                return false;
             value = value * 10 + (text[at] - '0');
         }
         return true;
@@ -179,8 +186,10 @@ struct IsoReader {
 
 bool read_clock(IsoReader& reader, std::int64_t& ms_of_day) {
     int hour = 0, minute = 0, second = 0;
-    if (!reader.digits(2, hour) || !reader.literal(':') || !reader.digits(2, minute)) return false;
-    if (reader.literal(':') && !reader.digits(2, second)) return false;
+    if (!reader.digits(2, hour) || !reader.literal(':') || !reader.digits(2, minute))
+        return false;
+    if (reader.literal(':') && !reader.digits(2, second))
+        return false;
     std::int64_t micros = 0;
     if (reader.literal('.')) {
         std::int64_t scale = 100'000;
@@ -191,24 +200,29 @@ bool read_clock(IsoReader& reader, std::int64_t& ms_of_day) {
             scale /= 10;
             ++reader.at;
         }
-        if (reader.at == first) return false;
+        if (reader.at == first)
+            return false;
     }
-    if (hour > 23 || minute > 59 || second > 59) return false;
+    if (hour > 23 || minute > 59 || second > 59)
+        return false;
     // A zone suffix is accepted and the clock time kept as written.
     if (!reader.literal('Z') && reader.at < reader.text.size() &&
         (reader.text[reader.at] == '+' || reader.text[reader.at] == '-')) {
         ++reader.at;
         int zone_hour = 0, zone_minute = 0;
-        if (!reader.digits(2, zone_hour)) return false;
+        if (!reader.digits(2, zone_hour))
+            return false;
         reader.literal(':');
-        if (!reader.digits(2, zone_minute)) return false;
+        if (!reader.digits(2, zone_minute))
+            return false;
     }
     ms_of_day = ((hour * 60 + minute) * 60 + second) * std::int64_t{1000} + micros / 1000;
     return true;
 }
 
 bool is_valid_date(int year, int month, int day) {
-    if (year < 1 || month < 1 || month > 12 || day < 1) return false;
+    if (year < 1 || month < 1 || month > 12 || day < 1)
+        return false;
     static constexpr int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     return day <= lengths[month - 1] + ((month == 2 && leap) ? 1 : 0);
@@ -221,7 +235,8 @@ std::optional<DateText> iso_date_text(std::string_view iso) {
     int year = 0, month = 0, day = 0;
     std::int64_t ms_of_day = 0;
     if (iso.size() >= 3 && iso[2] == ':') {
-        if (!read_clock(reader, ms_of_day) || reader.at != iso.size()) return std::nullopt;
+        if (!read_clock(reader, ms_of_day) || reader.at != iso.size())
+            return std::nullopt;
         DateText out;
         out.kind = CellKind::time;
         print_clock(out, ms_of_day);
@@ -232,11 +247,13 @@ std::optional<DateText> iso_date_text(std::string_view iso) {
         return std::nullopt;
     }
     const bool with_time = reader.literal('T') || reader.literal(' ');
-    if (with_time && !read_clock(reader, ms_of_day)) return std::nullopt;
-    if (reader.at != iso.size()) return std::nullopt;
+    if (with_time && !read_clock(reader, ms_of_day))
+        return std::nullopt;
+    if (reader.at != iso.size())
+        return std::nullopt;
     // A date alone is midnight of that day, as the same date stored as a serial reads.
-    return date_time_text(days_from_civil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)),
-                          ms_of_day);
+    return date_time_text(
+        days_from_civil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)), ms_of_day);
 }
 
 }  // namespace sorvane::xlsx

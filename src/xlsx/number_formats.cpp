@@ -4,7 +4,9 @@ namespace sorvane::xlsx {
 
 namespace {
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool is_date_letter(char c) {
     switch (lower(c)) {
@@ -21,11 +23,14 @@ bool is_date_letter(char c) {
 
 // "[h]", "[hh]", "[mm]", "[ss]": a duration counted past its usual wrap.
 bool is_elapsed_bracket(std::string_view inside) {
-    if (inside.empty()) return false;
+    if (inside.empty())
+        return false;
     const char first = lower(inside.front());
-    if (first != 'h' && first != 'm' && first != 's') return false;
+    if (first != 'h' && first != 'm' && first != 's')
+        return false;
     for (const char c : inside) {
-        if (lower(c) != first) return false;
+        if (lower(c) != first)
+            return false;
     }
     return true;
 }
@@ -33,7 +38,8 @@ bool is_elapsed_bracket(std::string_view inside) {
 }  // namespace
 
 NumberFormatClass classify_builtin_format(long id) {
-    if (id == 46) return NumberFormatClass::elapsed;
+    if (id == 46)
+        return NumberFormatClass::elapsed;
     if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || id == 45 || id == 47 ||
         (id >= 50 && id <= 58)) {
         return NumberFormatClass::date_time;
@@ -50,13 +56,15 @@ NumberFormatClass classify_format_code(std::string_view code) {
         }
         if (c == '"') {
             const auto close = code.find('"', at + 1);
-            if (close == std::string_view::npos) break;
+            if (close == std::string_view::npos)
+                break;
             at = close;
         } else if (c == '\\' || c == '_' || c == '*') {
             ++at;  // an escaped, spacing or fill character is shown, not interpreted
         } else if (c == '[') {
             const auto close = code.find(']', at + 1);
-            if (close == std::string_view::npos) break;
+            if (close == std::string_view::npos)
+                break;
             if (is_elapsed_bracket(code.substr(at + 1, close - at - 1))) {
                 return NumberFormatClass::elapsed;
             }

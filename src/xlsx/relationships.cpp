@@ -9,7 +9,8 @@ namespace sorvane::xlsx {
 
 std::string relationships_part_of(std::string_view part) {
     const auto slash = part.rfind('/');
-    const std::string_view folder = slash == std::string_view::npos ? "" : part.substr(0, slash + 1);
+    const std::string_view folder =
+        slash == std::string_view::npos ? "" : part.substr(0, slash + 1);
     const std::string_view file = slash == std::string_view::npos ? part : part.substr(slash + 1);
     return std::string(folder) + "_rels/" + std::string(file) + ".rels";
 }
@@ -19,17 +20,20 @@ std::string resolve_target(std::string_view source_part, std::string_view target
     std::replace(path.begin(), path.end(), '\\', '/');
     if (path.empty() || path.front() != '/') {
         const auto slash = source_part.rfind('/');
-        const std::string folder(slash == std::string_view::npos ? "" : source_part.substr(0, slash + 1));
+        const std::string folder(
+            slash == std::string_view::npos ? "" : source_part.substr(0, slash + 1));
         path = folder + path;
     }
     std::vector<std::string> segments;
     std::size_t at = 0;
     while (at <= path.size()) {
         auto next = path.find('/', at);
-        if (next == std::string::npos) next = path.size();
+        if (next == std::string::npos)
+            next = path.size();
         const std::string segment = path.substr(at, next - at);
         if (segment == "..") {
-            if (!segments.empty()) segments.pop_back();
+            if (!segments.empty())
+                segments.pop_back();
         } else if (!segment.empty() && segment != ".") {
             segments.push_back(segment);
         }
@@ -37,7 +41,8 @@ std::string resolve_target(std::string_view source_part, std::string_view target
     }
     std::string resolved;
     for (const auto& segment : segments) {
-        if (!resolved.empty()) resolved += '/';
+        if (!resolved.empty())
+            resolved += '/';
         resolved += segment;
     }
     return resolved;
@@ -57,7 +62,8 @@ std::vector<Relationship> read_relationships(ZipArchive& archive, std::string_vi
         relationship.id = attribute_named(node, "Id");
         std::string_view type = attribute_named(node, "Type");
         const auto slash = type.rfind('/');
-        if (slash != std::string_view::npos) type.remove_prefix(slash + 1);
+        if (slash != std::string_view::npos)
+            type.remove_prefix(slash + 1);
         relationship.type = type;
         relationship.external = attribute_named(node, "TargetMode") == "External";
         const std::string_view target = attribute_named(node, "Target");

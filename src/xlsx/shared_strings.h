@@ -9,20 +9,21 @@ namespace sorvane::xlsx {
 // The shared-string table: each entry's text with its rich-text runs joined, phonetic
 // runs (rPh, furigana) left out and _xHHHH_ escapes decoded.
 class SharedStrings {
-public:
+  public:
     SharedStrings() = default;
 
     std::size_t size() const { return offsets_.empty() ? 0 : offsets_.size() - 1; }
     // The entry at `index`; the caller checks the index against size().
     std::string_view at(std::size_t index) const {
-        return std::string_view(text_).substr(offsets_[index], offsets_[index + 1] - offsets_[index]);
+        return std::string_view(text_).substr(offsets_[index],
+                                              offsets_[index + 1] - offsets_[index]);
     }
 
     // Reads the shared-strings part held in `bytes` (parsed in place). Throws XlsxError
     // when it is malformed.
     static SharedStrings read(std::string& bytes, std::string_view part_name);
 
-private:
+  private:
     std::string text_;
     std::vector<std::size_t> offsets_;
 };

@@ -14,29 +14,48 @@ namespace sorvane::xlsx {
 
 namespace {
 
-bool is_ascii_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+bool is_ascii_space(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
 
 std::string_view trim_ascii(std::string_view text) {
-    while (!text.empty() && is_ascii_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_ascii_space(text.back())) text.remove_suffix(1);
+    while (!text.empty() && is_ascii_space(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && is_ascii_space(text.back()))
+        text.remove_suffix(1);
     return text;
 }
 
-enum class ValueType : std::uint8_t { number, shared, inline_text, formula_text, boolean, error, date };
+enum class ValueType : std::uint8_t {
+    number,
+    shared,
+    inline_text,
+    formula_text,
+    boolean,
+    error,
+    date
+};
 
 ValueType value_type_of(std::string_view t) {
-    if (t.empty() || t == "n") return ValueType::number;
-    if (t == "s") return ValueType::shared;
-    if (t == "inlineStr") return ValueType::inline_text;
-    if (t == "str") return ValueType::formula_text;
-    if (t == "b") return ValueType::boolean;
-    if (t == "e") return ValueType::error;
-    if (t == "d") return ValueType::date;
+    if (t.empty() || t == "n")
+        return ValueType::number;
+    if (t == "s")
+        return ValueType::shared;
+    if (t == "inlineStr")
+        return ValueType::inline_text;
+    if (t == "str")
+        return ValueType::formula_text;
+    if (t == "b")
+        return ValueType::boolean;
+    if (t == "e")
+        return ValueType::error;
+    if (t == "d")
+        return ValueType::date;
     return ValueType::number;
 }
 
 class SheetReader {
-public:
+  public:
     SheetReader(std::string_view xml, std::string_view part_name, std::string_view sheet_name,
                 const SheetContext& context, SheetKind kind)
         : scanner_(xml, part_name), sheet_name_(sheet_name), context_(context), builder_(kind) {
@@ -63,7 +82,7 @@ public:
         }
     }
 
-private:
+  private:
     [[noreturn]] void fail(const std::string& what) const {
         throw XlsxError("sheet '" + std::string(sheet_name_) + "': " + what);
     }
@@ -78,7 +97,8 @@ private:
             if (depth == row_depth_ + 1 && name == "c") {
                 begin_cell();
                 cell_depth_ = depth;
-                if (closed) on_end(depth);
+                if (closed)
+                    on_end(depth);
             }
         } else if (data_depth_ != 0) {
             if (depth == data_depth_ + 1 && name == "row") {
@@ -106,7 +126,8 @@ private:
         } else if (is_depth_ != 0 && !closed) {
             if (depth == is_depth_ + 1 && name == "r") {
                 r_depth_ = depth;
-            } else if (name == "t" && (depth == is_depth_ + 1 || (r_depth_ != 0 && depth == r_depth_ + 1))) {
+            } else if (name == "t" &&
+                       (depth == is_depth_ + 1 || (r_depth_ != 0 && depth == r_depth_ + 1))) {
                 t_depth_ = depth;  // a t inside rPh sits deeper and is passed over
             }
         }
@@ -142,7 +163,8 @@ private:
 
     std::string_view attribute(std::string_view name) const {
         for (const auto& attribute : scanner_.attributes()) {
-            if (attribute.name == name) return attribute.raw_value;
+            if (attribute.name == name)
+                return attribute.raw_value;
         }
         return {};
     }
@@ -193,8 +215,10 @@ private:
         std::int64_t col = 0;
         while (at < r.size() && at < 4) {
             char c = r[at];
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-            if (c < 'A' || c > 'Z') break;
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+            if (c < 'A' || c > 'Z')
+                break;
             col = col * 26 + (c - 'A' + 1);
             ++at;
         }
@@ -216,7 +240,8 @@ private:
 
     void merge_cells(std::string_view ref) {
         const auto colon = ref.find(':');
-        if (colon == std::string_view::npos) return;  // a single cell merges nothing
+        if (colon == std::string_view::npos)
+            return;  // a single cell merges nothing
         parse_reference(ref.substr(0, colon));
         const std::int64_t first_row = cell_row_, first_col = cell_col_;
         parse_reference(ref.substr(colon + 1));
@@ -314,7 +339,8 @@ private:
             return;
         }
         const bool real = text.find_first_of(".eE") != std::string_view::npos;
-        if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+        if (!text.empty() && text.front() == '+')
+            text.remove_prefix(1);
         double number = 0.0;
         std::int64_t whole = 0;
         bool whole_fits = false;
@@ -322,7 +348,8 @@ private:
             const auto result = std::from_chars(text.data(), text.data() + text.size(), number);
             if (result.ptr != text.data() + text.size() ||
                 (result.ec != std::errc() && result.ec != std::errc::result_out_of_range)) {
-                fail("the cell at " + where() + " holds the bad number '" + std::string(text) + "'");
+                fail("the cell at " + where() + " holds the bad number '" + std::string(text) +
+                     "'");
             }
             if (result.ec == std::errc::result_out_of_range) {
                 number = std::strtod(std::string(text).c_str(), nullptr);
@@ -333,7 +360,8 @@ private:
             if (whole_fits) {
                 number = static_cast<double>(whole);
             } else if (!is_whole_number_text(text)) {
-                fail("the cell at " + where() + " holds the bad number '" + std::string(text) + "'");
+                fail("the cell at " + where() + " holds the bad number '" + std::string(text) +
+                     "'");
             } else {
                 number = std::strtod(std::string(text).c_str(), nullptr);
             }
@@ -354,21 +382,27 @@ private:
         char buffer[64];
         if (real) {
             const std::size_t length = format_real_to(number, buffer);
-            builder_.set(cell_row_, cell_col_, CellKind::real, std::string_view(buffer, length), number);
+            builder_.set(cell_row_, cell_col_, CellKind::real, std::string_view(buffer, length),
+                         number);
         } else if (whole_fits) {
             const auto result = std::to_chars(buffer, buffer + sizeof buffer, whole);
             builder_.set(cell_row_, cell_col_, CellKind::integer,
-                         std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)), number);
+                         std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)),
+                         number);
         } else {
-            builder_.set(cell_row_, cell_col_, CellKind::integer, canonical_whole_number(text), number);
+            builder_.set(cell_row_, cell_col_, CellKind::integer, canonical_whole_number(text),
+                         number);
         }
     }
 
     static bool is_whole_number_text(std::string_view text) {
-        if (!text.empty() && text.front() == '-') text.remove_prefix(1);
-        if (text.empty()) return false;
+        if (!text.empty() && text.front() == '-')
+            text.remove_prefix(1);
+        if (text.empty())
+            return false;
         for (const char c : text) {
-            if (c < '0' || c > '9') return false;
+            if (c < '0' || c > '9')
+                return false;
         }
         return true;
     }
@@ -376,8 +410,10 @@ private:
     // A whole number too long for 64 bits, written as its plain decimal digits.
     static std::string canonical_whole_number(std::string_view text) {
         const bool negative = text.front() == '-';
-        if (negative) text.remove_prefix(1);
-        while (text.size() > 1 && text.front() == '0') text.remove_prefix(1);
+        if (negative)
+            text.remove_prefix(1);
+        while (text.size() > 1 && text.front() == '0')
+            text.remove_prefix(1);
         return (negative && text != "0" ? "-" : "") + std::string(text);
     }
 
@@ -399,7 +435,8 @@ private:
 }  // namespace
 
 Worksheet parse_worksheet(std::string_view xml, std::string_view part_name,
-                          std::string_view sheet_name, const SheetContext& context, SheetKind kind) {
+                          std::string_view sheet_name, const SheetContext& context,
+                          SheetKind kind) {
     return SheetReader(xml, part_name, sheet_name, context, kind).read();
 }
 

@@ -11,7 +11,7 @@ namespace sorvane::xlsx {
 // The number-format class of each cell style (the cellXfs of the styles part), indexed by
 // a cell's s attribute. A style index past the end reads as plain.
 class CellStyles {
-public:
+  public:
     CellStyles() = default;
     explicit CellStyles(std::vector<NumberFormatClass> classes) : classes_(std::move(classes)) {}
 
@@ -19,7 +19,7 @@ public:
         return style < classes_.size() ? classes_[style] : NumberFormatClass::plain;
     }
 
-private:
+  private:
     std::vector<NumberFormatClass> classes_;
 };
 

@@ -16,9 +16,12 @@ namespace sorvane::xlsx {
 namespace {
 
 int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -36,16 +39,20 @@ std::string percent_decoded(std::string_view text) {
     return out;
 }
 
-const Relationship* find_type(const std::vector<Relationship>& relationships, std::string_view type) {
+const Relationship* find_type(const std::vector<Relationship>& relationships,
+                              std::string_view type) {
     for (const auto& relationship : relationships) {
-        if (relationship.type == type && !relationship.external) return &relationship;
+        if (relationship.type == type && !relationship.external)
+            return &relationship;
     }
     return nullptr;
 }
 
 SheetKind kind_of(std::string_view type) {
-    if (type == "worksheet") return SheetKind::worksheet;
-    if (type == "chartsheet") return SheetKind::chartsheet;
+    if (type == "worksheet")
+        return SheetKind::worksheet;
+    if (type == "chartsheet")
+        return SheetKind::chartsheet;
     return SheetKind::other;
 }
 
@@ -54,7 +61,7 @@ SheetKind kind_of(std::string_view type) {
 // Reads the parts of one package into a Workbook, in the order the package links them:
 // package relationships, workbook, its relationships, shared strings, styles, sheets.
 class WorkbookLoader {
-public:
+  public:
     explicit WorkbookLoader(ZipArchive archive) : archive_(std::move(archive)) {}
 
     std::shared_ptr<Workbook> load() {
@@ -88,7 +95,7 @@ public:
         return workbook;
     }
 
-private:
+  private:
     std::string find_workbook_part() {
         const auto relationships = read_relationships(archive_, "");
         if (const Relationship* office = find_type(relationships, "officeDocument")) {
@@ -99,15 +106,18 @@ private:
 
     // The part name as stored: targets may be percent-encoded URIs.
     std::string existing_part(const std::string& target) {
-        if (archive_.contains(target)) return target;
+        if (archive_.contains(target))
+            return target;
         const std::string decoded = percent_decoded(target);
-        if (archive_.contains(decoded)) return decoded;
+        if (archive_.contains(decoded))
+            return decoded;
         throw XlsxError("the workbook has no part " + target);
     }
 
     SharedStrings read_shared_strings(const std::vector<Relationship>& relationships) {
         const Relationship* part = find_type(relationships, "sharedStrings");
-        if (part == nullptr) return {};
+        if (part == nullptr)
+            return {};
         const std::string name = existing_part(part->target);
         std::string bytes = archive_.read(name);
         return SharedStrings::read(bytes, name);
@@ -115,7 +125,8 @@ private:
 
     CellStyles read_styles(const std::vector<Relationship>& relationships) {
         const Relationship* part = find_type(relationships, "styles");
-        if (part == nullptr) return {};
+        if (part == nullptr)
+            return {};
         const std::string name = existing_part(part->target);
         std::string bytes = archive_.read(name);
         return read_cell_styles(bytes, name);

@@ -16,7 +16,7 @@ namespace sorvane::xlsx {
 // number of threads may read it at once. Held by shared ownership: a sheet handed out
 // keeps its whole workbook alive.
 class Workbook : public std::enable_shared_from_this<Workbook> {
-public:
+  public:
     // Reads the .xlsx/.xlsm file at `path` whole. Throws XlsxError with a readable reason
     // when the file is missing, is no workbook, is damaged or exceeds the reader's limits.
     static std::shared_ptr<const Workbook> open(const std::string& path);
@@ -41,7 +41,7 @@ public:
     // Use open() or from_sheets(); public only so that make_shared can reach it.
     Workbook() = default;
 
-private:
+  private:
     std::vector<std::string> names_;
     std::vector<Worksheet> sheets_;  // in the order of names_
     bool date1904_ = false;

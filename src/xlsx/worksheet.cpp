@@ -13,7 +13,9 @@
 
 namespace sorvane::xlsx {
 
-std::string_view cell_text(const CellValue& value) { return text::trim(value.text); }
+std::string_view cell_text(const CellValue& value) {
+    return text::trim(value.text);
+}
 
 namespace {
 
@@ -61,7 +63,8 @@ const Worksheet::StoredCell* Worksheet::find(std::int64_t row, std::int64_t col)
                          ? cells_.begin() + rows_[span_index + 1].first_cell
                          : cells_.end();
     const auto it = std::lower_bound(
-        begin, end, col, [](const StoredCell& cell, std::int64_t wanted) { return cell.col < wanted; });
+        begin, end, col,
+        [](const StoredCell& cell, std::int64_t wanted) { return cell.col < wanted; });
     if (it == end || it->col != col) {
         return nullptr;
     }
@@ -103,8 +106,8 @@ void WorksheetBuilder::reserve(std::size_t cells, std::size_t text_bytes) {
     text_.reserve(text_bytes);
 }
 
-void WorksheetBuilder::set(std::int64_t row, std::int64_t col, CellKind kind,
-                           std::string_view text, double number) {
+void WorksheetBuilder::set(std::int64_t row, std::int64_t col, CellKind kind, std::string_view text,
+                           double number) {
     check_position(row, col);
     const std::uint32_t offset = append_text(text);
     add(row, col, kind, offset, static_cast<std::uint32_t>(text.size()), number);
@@ -162,7 +165,8 @@ void WorksheetBuilder::merge(std::int64_t first_row, std::int64_t first_col, std
 // the ranges that cover the current row are kept ordered by first column, so each cell
 // costs one lookup however many ranges the sheet has.
 void WorksheetBuilder::hide_merged_cells() {
-    if (merged_.empty()) return;
+    if (merged_.empty())
+        return;
     std::sort(merged_.begin(), merged_.end(),
               [](const MergedRange& a, const MergedRange& b) { return a.first_row < b.first_row; });
     using Active = std::multimap<std::uint32_t, const MergedRange*>;  // by first column
@@ -187,7 +191,8 @@ void WorksheetBuilder::hide_merged_cells() {
             }
         }
         auto it = active.upper_bound(cell.col);
-        if (it == active.begin()) continue;
+        if (it == active.begin())
+            continue;
         const MergedRange& range = *std::prev(it)->second;
         const bool top_left = cell.row == range.first_row && cell.col == range.first_col;
         if (cell.col <= range.last_col && !top_left) {
@@ -207,15 +212,19 @@ Worksheet WorksheetBuilder::build() && {
         std::vector<Worksheet::StoredCell> unique;
         unique.reserve(pending_.size());
         for (std::size_t i = 0; i < pending_.size(); ++i) {
-            const bool replaced = i + 1 < pending_.size() && pending_[i + 1].row == pending_[i].row &&
+            const bool replaced = i + 1 < pending_.size() &&
+                                  pending_[i + 1].row == pending_[i].row &&
                                   pending_[i + 1].col == pending_[i].col;
-            if (!replaced) unique.push_back(pending_[i]);
+            if (!replaced)
+                unique.push_back(pending_[i]);
         }
         pending_ = std::move(unique);
     }
     hide_merged_cells();
     if (!merged_.empty()) {
-        std::erase_if(pending_, [](const Worksheet::StoredCell& cell) { return cell.kind == CellKind::empty; });
+        std::erase_if(pending_, [](const Worksheet::StoredCell& cell) {
+            return cell.kind == CellKind::empty;
+        });
     }
     Worksheet sheet;
     sheet.kind_ = kind_;
@@ -243,14 +252,17 @@ std::size_t format_real_to(double value, char* buffer) {
         std::memcpy(buffer, text.data(), text.size());
         return text.size();
     };
-    if (value != value) return put("nan");
-    if (value == std::numeric_limits<double>::infinity()) return put("inf");
-    if (value == -std::numeric_limits<double>::infinity()) return put("-inf");
+    if (value != value)
+        return put("nan");
+    if (value == std::numeric_limits<double>::infinity())
+        return put("inf");
+    if (value == -std::numeric_limits<double>::infinity())
+        return put("-inf");
     // The shortest round-trip digits, then laid out like the cell text shows numbers:
     // plain decimals for exponents -4..15, else d.ddde+XX.
     char scientific[40];
-    const auto result =
-        std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific);
+    const auto result = std::to_chars(scientific, scientific + sizeof scientific, value,
+                                      std::chars_format::scientific);
     const char* end = result.ptr;
     const char* p = scientific;
     std::size_t n = 0;
@@ -261,7 +273,8 @@ std::size_t format_real_to(double value, char* buffer) {
     char digits[24];
     std::size_t digit_count = 0;
     while (p < end && *p != 'e') {
-        if (*p != '.') digits[digit_count++] = *p;
+        if (*p != '.')
+            digits[digit_count++] = *p;
         ++p;
     }
     int exponent = 0;
@@ -276,14 +289,16 @@ std::size_t format_real_to(double value, char* buffer) {
         buffer[n++] = 'e';
         buffer[n++] = exponent < 0 ? '-' : '+';
         const int magnitude = exponent < 0 ? -exponent : exponent;
-        if (magnitude < 10) buffer[n++] = '0';
+        if (magnitude < 10)
+            buffer[n++] = '0';
         const auto written = std::to_chars(buffer + n, buffer + n + 4, magnitude);
         return static_cast<std::size_t>(written.ptr - buffer);
     }
     if (exponent < 0) {
         buffer[n++] = '0';
         buffer[n++] = '.';
-        for (int i = 0; i < -exponent - 1; ++i) buffer[n++] = '0';
+        for (int i = 0; i < -exponent - 1; ++i)
+            buffer[n++] = '0';
         std::memcpy(buffer + n, digits, digit_count);
         return n + digit_count;
     }
@@ -291,7 +306,8 @@ std::size_t format_real_to(double value, char* buffer) {
     if (digit_count <= integer_digits) {
         std::memcpy(buffer + n, digits, digit_count);
         n += digit_count;
-        for (std::size_t i = digit_count; i < integer_digits; ++i) buffer[n++] = '0';
+        for (std::size_t i = digit_count; i < integer_digits; ++i)
+            buffer[n++] = '0';
         buffer[n++] = '.';
         buffer[n++] = '0';
         return n;

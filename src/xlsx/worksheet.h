@@ -21,7 +21,7 @@ inline constexpr std::int64_t MAX_SHEET_COLUMNS = 16'384;
 // One sheet of a workbook: immutable once built, so any number of threads may read it
 // at once. Rows and columns count from 1.
 class Worksheet {
-public:
+  public:
     Worksheet() = default;
 
     SheetKind kind() const { return kind_; }
@@ -50,13 +50,14 @@ public:
             for (std::size_t i = rows_[span].first_cell; i < end; ++i) {
                 const StoredCell& stored = cells_[i];
                 f(static_cast<std::int64_t>(rows_[span].row), static_cast<std::int64_t>(stored.col),
-                  CellValue{stored.kind, stored.number,
-                            std::string_view(text_.data() + stored.text_offset, stored.text_length)});
+                  CellValue{
+                      stored.kind, stored.number,
+                      std::string_view(text_.data() + stored.text_offset, stored.text_length)});
             }
         }
     }
 
-private:
+  private:
     friend class WorksheetBuilder;
 
     // 24 bytes: a large sheet holds millions of these.
@@ -77,10 +78,11 @@ private:
 
     SheetKind kind_ = SheetKind::worksheet;
     std::int64_t max_row_ = 0;
-    std::vector<StoredCell> cells_;        // sorted by (row, col)
-    std::vector<RowSpan> rows_;            // rows that have cells, ascending
-    std::vector<std::uint32_t> row_index_; // row -> index into rows_ + 1 (0: no cells); may be empty
-    std::string text_;                     // all cell texts, back to back
+    std::vector<StoredCell> cells_;  // sorted by (row, col)
+    std::vector<RowSpan> rows_;      // rows that have cells, ascending
+    std::vector<std::uint32_t>
+        row_index_;     // row -> index into rows_ + 1 (0: no cells); may be empty
+    std::string text_;  // all cell texts, back to back
 };
 
 // Builds a Worksheet from cells given in any order. A later value for the same cell
@@ -89,7 +91,7 @@ private:
 static_assert(MAX_SHEET_COLUMNS <= 0xFFFF, "a column number fits a stored cell");
 
 class WorksheetBuilder {
-public:
+  public:
     explicit WorksheetBuilder(SheetKind kind = SheetKind::worksheet);
 
     // Room for about this many cells (a hint from the size of what is being read).
@@ -103,7 +105,8 @@ public:
     }
     // A text that many cells may share (a shared string), kept once per sheet under `key`:
     // a long string repeated in every cell costs its length once, not once per cell.
-    void set_shared_text(std::int64_t row, std::int64_t col, std::size_t key, std::string_view text);
+    void set_shared_text(std::int64_t row, std::int64_t col, std::size_t key,
+                         std::string_view text);
     // A whole number, written out in decimal.
     void set_integer(std::int64_t row, std::int64_t col, std::int64_t value);
     // A real number, written out in its shortest round-trip form with at least one
@@ -119,7 +122,7 @@ public:
 
     Worksheet build() &&;
 
-private:
+  private:
     struct MergedRange {
         std::uint32_t first_row, first_col, last_row, last_col;
     };

@@ -7,7 +7,7 @@ namespace sorvane::xlsx {
 
 // A workbook that cannot be read: the message says why, in words fit for the log.
 class XlsxError : public std::runtime_error {
-public:
+  public:
     explicit XlsxError(const std::string& reason) : std::runtime_error(reason) {}
 };
 

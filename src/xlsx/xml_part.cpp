@@ -12,8 +12,9 @@ void parse_xml_part(pugi::xml_document& document, std::string& bytes, std::strin
     const pugi::xml_parse_result result =
         document.load_buffer_inplace(bytes.data(), bytes.size(), options, pugi::encoding_utf8);
     if (!result) {
-        throw XlsxError("the workbook part " + std::string(part_name) + " is not well-formed XML (" +
-                        result.description() + " at byte " + std::to_string(result.offset) + ")");
+        throw XlsxError("the workbook part " + std::string(part_name) +
+                        " is not well-formed XML (" + result.description() + " at byte " +
+                        std::to_string(result.offset) + ")");
     }
     for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
         if (node.type() == pugi::node_doctype) {

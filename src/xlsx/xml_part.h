@@ -24,7 +24,9 @@ std::string_view attribute_named(pugi::xml_node node, std::string_view name);
 std::string_view relationship_id(pugi::xml_node node);
 
 // Whether an attribute value means true in XML Schema ("1" or "true").
-inline bool is_true(std::string_view value) { return value == "1" || value == "true"; }
+inline bool is_true(std::string_view value) {
+    return value == "1" || value == "true";
+}
 
 // Calls f(child) for every child element with that local name.
 template <typename F>
@@ -33,8 +35,10 @@ void for_each_named(pugi::xml_node parent, std::string_view name, F&& f) {
         if (child.type() == pugi::node_element) {
             std::string_view qualified = child.name();
             const auto colon = qualified.find(':');
-            if (colon != std::string_view::npos) qualified.remove_prefix(colon + 1);
-            if (qualified == name) f(child);
+            if (colon != std::string_view::npos)
+                qualified.remove_prefix(colon + 1);
+            if (qualified == name)
+                f(child);
         }
     }
 }

@@ -11,7 +11,7 @@ namespace sorvane::xlsx {
 // properly, skips comments and processing instructions, and refuses a DTD. Names are
 // given without their namespace prefix. Every failure throws XlsxError naming the part.
 class XmlScanner {
-public:
+  public:
     enum class Token { start, end, text, done };
 
     struct Attribute {
@@ -41,7 +41,7 @@ public:
 
     [[noreturn]] void fail(std::string_view what) const;
 
-private:
+  private:
     Token start_tag();
     Token end_tag();
     void skip_markup();

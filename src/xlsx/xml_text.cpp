@@ -10,12 +10,17 @@ namespace {
 
 constexpr char32_t replacement_char = 0xFFFD;
 
-bool is_high_surrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool is_low_surrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool is_high_surrogate(char32_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool is_low_surrogate(char32_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
 std::string utf16_to_utf8(std::string_view bytes, bool little_endian, std::string_view part) {
     if (bytes.size() % 2 != 0) {
-        throw XlsxError("the workbook part " + std::string(part) + " is damaged (odd UTF-16 length)");
+        throw XlsxError("the workbook part " + std::string(part) +
+                        " is damaged (odd UTF-16 length)");
     }
     std::string out;
     out.reserve(bytes.size() / 2 + bytes.size() / 8);
@@ -38,9 +43,12 @@ std::string utf16_to_utf8(std::string_view bytes, bool little_endian, std::strin
 }
 
 int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -52,7 +60,8 @@ long escape_at(std::string_view text, std::size_t at) {
     long value = 0;
     for (std::size_t i = at + 2; i < at + 6; ++i) {
         const int digit = hex_value(text[i]);
-        if (digit < 0) return -1;
+        if (digit < 0)
+            return -1;
         value = value * 16 + digit;
     }
     return value;
@@ -122,15 +131,19 @@ bool append_unescaped_xml(std::string& out, std::string_view raw) {
         } else if (name.size() >= 2 && name[0] == '#') {
             const bool hex = name[1] == 'x' || name[1] == 'X';
             const std::string_view digits = name.substr(hex ? 2 : 1);
-            if (digits.empty()) return false;
+            if (digits.empty())
+                return false;
             char32_t value = 0;
             for (const char c : digits) {
                 const int digit = hex ? hex_value(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
-                if (digit < 0) return false;
+                if (digit < 0)
+                    return false;
                 value = value * (hex ? 16 : 10) + static_cast<char32_t>(digit);
-                if (value > 0x10FFFF) return false;
+                if (value > 0x10FFFF)
+                    return false;
             }
-            if (value == 0 || is_high_surrogate(value) || is_low_surrogate(value)) return false;
+            if (value == 0 || is_high_surrogate(value) || is_low_surrogate(value))
+                return false;
             append_utf8(out, value);
         } else {
             return false;
@@ -155,8 +168,8 @@ std::string decode_character_escapes(std::string_view text) {
         if (is_high_surrogate(code_point)) {
             const long low = escape_at(text, at);
             if (low >= 0 && is_low_surrogate(static_cast<char32_t>(low))) {
-                code_point = 0x10000 + ((code_point - 0xD800) << 10) +
-                             (static_cast<char32_t>(low) - 0xDC00);
+                code_point =
+                    0x10000 + ((code_point - 0xD800) << 10) + (static_cast<char32_t>(low) - 0xDC00);
                 at += 7;
             } else {
                 code_point = replacement_char;

@@ -28,7 +28,9 @@ std::string describe(int code) {
     return text;
 }
 
-std::string describe(zip_error_t* error) { return zip_error_strerror(error); }
+std::string describe(zip_error_t* error) {
+    return zip_error_strerror(error);
+}
 
 std::string open_failure(int code) {
     switch (code) {
@@ -104,7 +106,9 @@ ZipArchive ZipArchive::open_memory(std::string_view bytes, InflateLimits limits)
     return ZipArchive(std::move(state));
 }
 
-bool ZipArchive::contains(std::string_view name) const { return state_->locate(name) >= 0; }
+bool ZipArchive::contains(std::string_view name) const {
+    return state_->locate(name) >= 0;
+}
 
 std::string ZipArchive::read(std::string_view name) {
     const std::string shown(name);
@@ -121,7 +125,8 @@ std::string ZipArchive::read(std::string_view name) {
     // The compressed size bounds the ratio test; it cannot exceed the archive itself.
     std::uint64_t compressed = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
     compressed = std::min(compressed, state_->archive_bytes);
-    const std::uint64_t ratio_cap = std::max(limits.ratio_free_bytes, compressed * limits.max_ratio);
+    const std::uint64_t ratio_cap =
+        std::max(limits.ratio_free_bytes, compressed * limits.max_ratio);
     const std::uint64_t budget = limits.total_bytes - state_->inflated_bytes;
 
     EntryHandle entry(zip_fopen_index(state_->archive.get(), static_cast<zip_uint64_t>(index), 0));

@@ -11,14 +11,14 @@ namespace sorvane::xlsx {
 // headers are never trusted: bytes are counted as they come out of the inflater.
 struct InflateLimits {
     std::uint64_t total_bytes = std::uint64_t{1} << 30;  // all parts of one workbook
-    std::uint64_t ratio_free_bytes = 64u << 20;  // a part may inflate this far at any ratio
-    std::uint64_t max_ratio = 100;               // beyond that, at most this many times its size
+    std::uint64_t ratio_free_bytes = 64u << 20;          // a part may inflate this far at any ratio
+    std::uint64_t max_ratio = 100;  // beyond that, at most this many times its size
 };
 
 // A zip archive opened for reading, closed when the object goes. Part names are looked up
 // without regard to case and without a leading "/", as package part names are.
 class ZipArchive {
-public:
+  public:
     // Opens the file at `path`; throws XlsxError when it is missing or is not a zip archive.
     static ZipArchive open_file(const std::string& path, InflateLimits limits = {});
     // Opens an archive held in memory (the bytes must outlive the archive); throws XlsxError.
@@ -35,7 +35,7 @@ public:
     // inflates beyond the limits.
     std::string read(std::string_view name);
 
-private:
+  private:
     struct State;
     explicit ZipArchive(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;

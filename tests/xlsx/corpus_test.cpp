@@ -51,7 +51,8 @@ const std::vector<LeftOut> left_out = {
     {"sheetjs__LONumbers", "Sheet1", 25, 0},
 };
 
-bool is_left_out(const std::string& file, const std::string& sheet, std::int64_t row, std::int64_t col) {
+bool is_left_out(const std::string& file, const std::string& sheet, std::int64_t row,
+                 std::int64_t col) {
     for (const auto& entry : left_out) {
         if (entry.file == file && entry.sheet == sheet && (entry.row == 0 || entry.row == row) &&
             (entry.col == 0 || entry.col == col)) {
@@ -70,7 +71,8 @@ std::string read_file(const fs::path& path) {
 
 bool mentions(const JsonValue& list, std::string_view words) {
     for (const auto& note : list.array) {
-        if (note.string.find(words) != std::string::npos) return true;
+        if (note.string.find(words) != std::string::npos)
+            return true;
     }
     return false;
 }
@@ -79,26 +81,35 @@ bool mentions(const JsonValue& list, std::string_view words) {
 // are one group.
 std::string kind_group(CellKind kind) {
     switch (kind) {
-        case CellKind::integer: return "int";
-        case CellKind::real: return "float";
-        case CellKind::text: return "str";
-        case CellKind::boolean: return "bool";
+        case CellKind::integer:
+            return "int";
+        case CellKind::real:
+            return "float";
+        case CellKind::text:
+            return "str";
+        case CellKind::boolean:
+            return "bool";
         case CellKind::date_time:
-        case CellKind::time: return "date";
-        case CellKind::error: return "error";
-        case CellKind::empty: break;
+        case CellKind::time:
+            return "date";
+        case CellKind::error:
+            return "error";
+        case CellKind::empty:
+            break;
     }
     return "empty";
 }
 
 std::string expected_group(const std::string& kind) {
-    if (kind == "datetime" || kind == "date" || kind == "time" || kind == "timedelta") return "date";
+    if (kind == "datetime" || kind == "date" || kind == "time" || kind == "timedelta")
+        return "date";
     return kind;
 }
 
 std::vector<std::string> corpus_files() {
     std::vector<std::string> names;
-    if (!fs::is_directory(corpus_dir)) return names;
+    if (!fs::is_directory(corpus_dir))
+        return names;
     for (const auto& entry : fs::directory_iterator(corpus_dir)) {
         const auto extension = entry.path().extension();
         if (entry.is_regular_file() && (extension == ".xlsx" || extension == ".xlsm")) {
@@ -116,7 +127,8 @@ void compare_sheet(const std::string& file, const JsonValue& expected, const Wor
     const std::string& expected_kind = expected["kind"].string;
     const bool other_as_worksheet = other_kinds_as_worksheets && sheet.kind() == SheetKind::other &&
                                     expected_kind == "worksheet";
-    EXPECT_TRUE(other_as_worksheet || (expected_kind == "worksheet" && sheet.kind() == SheetKind::worksheet) ||
+    EXPECT_TRUE(other_as_worksheet ||
+                (expected_kind == "worksheet" && sheet.kind() == SheetKind::worksheet) ||
                 (expected_kind == "chartsheet" && sheet.kind() == SheetKind::chartsheet))
         << "kind " << expected_kind;
 
@@ -137,14 +149,17 @@ void compare_sheet(const std::string& file, const JsonValue& expected, const Wor
     for (const auto& cell : cells.array) {
         const auto row = static_cast<std::int64_t>(cell.array[0].number);
         const auto col = static_cast<std::int64_t>(cell.array[1].number);
-        if (is_left_out(file, name, row, col)) continue;
+        if (is_left_out(file, name, row, col))
+            continue;
         ++compared;
         const std::string kind =
             errors.count({row, col}) ? "error" : expected_group(cell.array[2].string);
         std::string text = cell.array[3].string;
-        if (decode_escapes) text = decode_character_escapes(text);
+        if (decode_escapes)
+            text = decode_character_escapes(text);
         // A date alone reads as midnight of that day.
-        if (cell.array[2].string == "date") text += " 00:00:00";
+        if (cell.array[2].string == "date")
+            text += " 00:00:00";
         const CellValue value = sheet.cell(row, col);
         EXPECT_EQ(kind_group(value.kind), kind) << "row " << row << ", column " << col;
         EXPECT_EQ(value.text, text) << "row " << row << ", column " << col;
@@ -153,7 +168,8 @@ void compare_sheet(const std::string& file, const JsonValue& expected, const Wor
     if (!expected["truncated"].boolean && !expected.has("cells_listed")) {
         std::size_t ours = 0;
         sheet.for_each_cell([&](std::int64_t row, std::int64_t col, const CellValue& value) {
-            if (!value.is_empty() && !is_left_out(file, name, row, col)) ++ours;
+            if (!value.is_empty() && !is_left_out(file, name, row, col))
+                ++ours;
         });
         EXPECT_EQ(ours, compared);
     }
@@ -177,7 +193,8 @@ TEST_P(CorpusTest, ReadsAsExpected) {
         return;
     }
     std::vector<std::string> expected_names;
-    for (const auto& name : expected["sheet_names"].array) expected_names.push_back(name.string);
+    for (const auto& name : expected["sheet_names"].array)
+        expected_names.push_back(name.string);
     ASSERT_EQ(workbook->sheet_names(), expected_names);
 
     const bool decode_escapes = mentions(expected["notes"], "_xHHHH_");
@@ -191,7 +208,8 @@ TEST_P(CorpusTest, ReadsAsExpected) {
 
 std::string test_name(const ::testing::TestParamInfo<std::string>& info) {
     std::string name;
-    for (const char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    for (const char c : info.param)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     return name;
 }
 
@@ -201,10 +219,12 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CorpusTest);
 // Damaged workbooks fail with a reason, never a crash, a hang or an exhausted memory.
 TEST(CorpusBrokenTest, EveryBrokenFileFailsCleanly) {
     const fs::path broken = corpus_dir / "broken";
-    if (!fs::is_directory(broken)) GTEST_SKIP() << "no corpus at " << corpus_dir;
+    if (!fs::is_directory(broken))
+        GTEST_SKIP() << "no corpus at " << corpus_dir;
     std::size_t files = 0;
     for (const auto& entry : fs::directory_iterator(broken)) {
-        if (!entry.is_regular_file()) continue;
+        if (!entry.is_regular_file())
+            continue;
         ++files;
         SCOPED_TRACE(entry.path().filename().string());
         try {

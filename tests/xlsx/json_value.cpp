@@ -10,17 +10,18 @@ namespace sorvane::xlsx::testing {
 namespace {
 
 class JsonParser {
-public:
+  public:
     explicit JsonParser(std::string_view text) : text_(text) {}
 
     JsonValue document() {
         JsonValue value = parse();
         skip_space();
-        if (at_ != text_.size()) fail("trailing characters");
+        if (at_ != text_.size())
+            fail("trailing characters");
         return value;
     }
 
-private:
+  private:
     [[noreturn]] void fail(const char* what) const {
         throw std::runtime_error(std::string("bad JSON: ") + what + " at " + std::to_string(at_));
     }
@@ -48,28 +49,34 @@ private:
 
     JsonValue parse() {
         skip_space();
-        if (at_ >= text_.size()) fail("unexpected end");
+        if (at_ >= text_.size())
+            fail("unexpected end");
         JsonValue value;
         const char c = text_[at_];
         if (c == '{') {
             ++at_;
             value.type = JsonValue::Type::object;
-            if (take('}')) return value;
+            if (take('}'))
+                return value;
             do {
                 skip_space();
                 std::string key = parse_string();
-                if (!take(':')) fail("expected ':'");
+                if (!take(':'))
+                    fail("expected ':'");
                 value.object[key] = parse();
             } while (take(','));
-            if (!take('}')) fail("expected '}'");
+            if (!take('}'))
+                fail("expected '}'");
         } else if (c == '[') {
             ++at_;
             value.type = JsonValue::Type::array;
-            if (take(']')) return value;
+            if (take(']'))
+                return value;
             do {
                 value.array.push_back(parse());
             } while (take(','));
-            if (!take(']')) fail("expected ']'");
+            if (!take(']'))
+                fail("expected ']'");
         } else if (c == '"') {
             value.type = JsonValue::Type::string;
             value.string = parse_string();
@@ -82,7 +89,8 @@ private:
             const std::string rest(text_.substr(at_, 40));
             char* end = nullptr;
             value.number = std::strtod(rest.c_str(), &end);
-            if (end == rest.c_str()) fail("unexpected character");
+            if (end == rest.c_str())
+                fail("unexpected character");
             value.type = JsonValue::Type::number;
             at_ += static_cast<std::size_t>(end - rest.c_str());
         }
@@ -90,14 +98,16 @@ private:
     }
 
     unsigned hex4() {
-        if (at_ + 4 > text_.size()) fail("short \\u escape");
+        if (at_ + 4 > text_.size())
+            fail("short \\u escape");
         const std::string digits(text_.substr(at_, 4));
         at_ += 4;
         return static_cast<unsigned>(std::strtoul(digits.c_str(), nullptr, 16));
     }
 
     std::string parse_string() {
-        if (at_ >= text_.size() || text_[at_] != '"') fail("expected a string");
+        if (at_ >= text_.size() || text_[at_] != '"')
+            fail("expected a string");
         ++at_;
         std::string out;
         while (at_ < text_.size() && text_[at_] != '"') {
@@ -106,14 +116,25 @@ private:
                 out += c;
                 continue;
             }
-            if (at_ >= text_.size()) fail("bad escape");
+            if (at_ >= text_.size())
+                fail("bad escape");
             const char e = text_[at_++];
             switch (e) {
-                case 'n': out += '\n'; break;
-                case 't': out += '\t'; break;
-                case 'r': out += '\r'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
                 case 'u': {
                     char32_t unit = hex4();
                     if (unit >= 0xD800 && unit <= 0xDBFF && take_word("\\u")) {
@@ -123,10 +144,12 @@ private:
                     append_utf8(out, unit);
                     break;
                 }
-                default: out += e;
+                default:
+                    out += e;
             }
         }
-        if (at_ >= text_.size()) fail("unterminated string");
+        if (at_ >= text_.size())
+            fail("unterminated string");
         ++at_;
         return out;
     }
@@ -143,6 +166,8 @@ const JsonValue& JsonValue::operator[](const std::string& key) const {
     return found == object.end() ? null_value : found->second;
 }
 
-JsonValue parse_json(std::string_view text) { return JsonParser(text).document(); }
+JsonValue parse_json(std::string_view text) {
+    return JsonParser(text).document();
+}
 
 }  // namespace sorvane::xlsx::testing

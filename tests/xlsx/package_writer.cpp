@@ -11,10 +11,12 @@ std::string write_package(const std::string& file_name, const Parts& parts) {
     const std::string path = ::testing::TempDir() + file_name;
     int error = 0;
     zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (archive == nullptr) throw std::runtime_error("cannot create " + path);
+    if (archive == nullptr)
+        throw std::runtime_error("cannot create " + path);
     for (const auto& [name, content] : parts) {
         zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
-        if (source == nullptr || zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE) < 0) {
+        if (source == nullptr ||
+            zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE) < 0) {
             zip_source_free(source);
             zip_discard(archive);
             throw std::runtime_error("cannot add " + name);
@@ -32,9 +34,10 @@ namespace {
 const char* const main_ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 const char* const rel_ns = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
-std::string relationship(const std::string& id, const std::string& type, const std::string& target) {
-    return "<Relationship Id=\"" + id + "\" Type=\"" + rel_ns + "/" + type + "\" Target=\"" + target +
-           "\"/>";
+std::string relationship(const std::string& id, const std::string& type,
+                         const std::string& target) {
+    return "<Relationship Id=\"" + id + "\" Type=\"" + rel_ns + "/" + type + "\" Target=\"" +
+           target + "\"/>";
 }
 
 }  // namespace
@@ -58,13 +61,13 @@ Parts one_sheet_parts(const std::string& sheet_data, const std::string& styles,
                                               "r:id=\"rId1\"/></sheets></workbook>");
     if (!styles.empty()) {
         workbook_rels += relationship("rId2", "styles", "styles.xml");
-        parts.emplace_back("xl/styles.xml",
-                           std::string("<styleSheet xmlns=\"") + main_ns + "\">" + styles + "</styleSheet>");
+        parts.emplace_back("xl/styles.xml", std::string("<styleSheet xmlns=\"") + main_ns + "\">" +
+                                                styles + "</styleSheet>");
     }
     if (!shared_strings.empty()) {
         workbook_rels += relationship("rId3", "sharedStrings", "sharedStrings.xml");
-        parts.emplace_back("xl/sharedStrings.xml",
-                           std::string("<sst xmlns=\"") + main_ns + "\">" + shared_strings + "</sst>");
+        parts.emplace_back("xl/sharedStrings.xml", std::string("<sst xmlns=\"") + main_ns + "\">" +
+                                                       shared_strings + "</sst>");
     }
     parts.emplace_back("xl/_rels/workbook.xml.rels",
                        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"

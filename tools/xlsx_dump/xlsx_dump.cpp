@@ -81,7 +81,8 @@ std::string dump(const sorvane::xlsx::Workbook& workbook) {
     std::string out = "{\n  \"sheet_names\": [";
     const auto& names = workbook.sheet_names();
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) out += ", ";
+        if (i > 0)
+            out += ", ";
         write_json_string(out, names[i]);
     }
     out += "],\n  \"sheets\": [";
@@ -94,11 +95,12 @@ std::string dump(const sorvane::xlsx::Workbook& workbook) {
         out += "\", \"max_row\": " + std::to_string(sheet->max_row()) + ", \"cells\": [";
         bool first = true;
         sheet->for_each_cell([&](std::int64_t row, std::int64_t col, const auto& value) {
-            if (value.is_empty()) return;
+            if (value.is_empty())
+                return;
             out += first ? "\n      [" : ",\n      [";
             first = false;
-            out += std::to_string(row) + ", " + std::to_string(col) + ", \"" + kind_name(value.kind) +
-                   "\", ";
+            out += std::to_string(row) + ", " + std::to_string(col) + ", \"" +
+                   kind_name(value.kind) + "\", ";
             write_json_string(out, value.text);
             out += "]";
         });
