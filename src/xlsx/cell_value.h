@@ -14,13 +14,14 @@ enum class CellKind : std::uint8_t {
     text,
     boolean,
     date_time,  // a number under a date format, or an ISO date cell
-    time,       // a time of day without a date
+    time,       // a time of day without a date, or a duration under an elapsed-time format
     error,      // "#DIV/0!", "#N/A", ...
 };
 
 // One cell's value. `text` is the value written out: the characters of a text cell
 // exactly as stored (not trimmed), the decimal form of a number, "True"/"False",
-// the error code, or "YYYY-MM-DD HH:MM:SS" / "HH:MM:SS" for dates and times.
+// the error code, or "YYYY-MM-DD HH:MM:SS" / "HH:MM:SS" for dates and times (".ffffff"
+// added when there are fractions of a second; durations read "1 day, 2:03:04").
 // `number` holds the numeric value of numbers, dates (serial days) and booleans (0/1).
 // The view points into storage owned by the sheet and lives as long as the sheet.
 struct CellValue {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string_view>
 
 #include "xlsx/shared_strings.h"
@@ -23,5 +25,17 @@ struct SheetContext {
 Worksheet parse_worksheet(std::string_view xml, std::string_view part_name,
                           std::string_view sheet_name, const SheetContext& context,
                           SheetKind kind = SheetKind::worksheet);
+
+// Where a worksheet's XML comes from piece by piece: fills up to `capacity` bytes and gives
+// how many, 0 at the end.
+using XmlSource = std::function<std::size_t(char* into, std::size_t capacity)>;
+
+// The same, reading the XML piece by piece through a window of `window_bytes` (widened for
+// a longer token), so that a large sheet's XML is never held whole. `size_hint` is what the
+// XML should come to (a hint for reserving room only).
+Worksheet parse_worksheet(const XmlSource& source, std::size_t size_hint,
+                          std::string_view part_name, std::string_view sheet_name,
+                          const SheetContext& context, SheetKind kind = SheetKind::worksheet,
+                          std::size_t window_bytes = std::size_t{1} << 20);
 
 }  // namespace sorvane::xlsx

@@ -139,9 +139,10 @@ class WorkbookLoader {
             return WorksheetBuilder(kind).build();
         }
         const std::string part = existing_part(relationship.target);
-        std::string bytes = archive_.read(part);
-        normalize_encoding(bytes, part);
-        return parse_worksheet(bytes, part, name, context, kind);
+        ZipArchive::PartStream stream = archive_.open_part(part);
+        return parse_worksheet(
+            [&stream](char* into, std::size_t capacity) { return stream.read(into, capacity); },
+            stream.size_hint(), part, name, context, kind);
     }
 
     ZipArchive archive_;

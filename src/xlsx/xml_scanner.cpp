@@ -25,9 +25,22 @@ XmlScanner::XmlScanner(std::string_view xml, std::string_view part_name)
     open_.reserve(16);
 }
 
+void XmlScanner::feed(std::string_view window, bool last) {
+    window_offset_ += at_;
+    xml_ = window;
+    at_ = 0;
+    last_ = last;
+}
+
 void XmlScanner::fail(std::string_view what) const {
     throw XlsxError("the workbook part " + std::string(part_) + " is not well-formed XML (" +
-                    std::string(what) + " at byte " + std::to_string(at_) + ")");
+                    std::string(what) + " at byte " + std::to_string(window_offset_ + at_) + ")");
+}
+
+XmlScanner::Token XmlScanner::cut_short(std::string_view what) const {
+    if (!last_)
+        return Token::need_more;
+    fail(what);
 }
 
 void XmlScanner::append_text(std::string& out) const {
@@ -56,6 +69,8 @@ void XmlScanner::append_text(std::string& out) const {
 XmlScanner::Token XmlScanner::next() {
     for (;;) {
         if (at_ >= xml_.size()) {
+            if (!last_)
+                return Token::need_more;
             if (!open_.empty())
                 fail("the document ends inside an element");
             if (!root_seen_)
@@ -65,60 +80,69 @@ XmlScanner::Token XmlScanner::next() {
         if (xml_[at_] != '<') {
             const char* found =
                 static_cast<const char*>(std::memchr(xml_.data() + at_, '<', xml_.size() - at_));
+            if (found == nullptr && !last_)
+                return Token::need_more;  // the text may go on
             const std::size_t end =
                 found ? static_cast<std::size_t>(found - xml_.data()) : xml_.size();
             text_ = xml_.substr(at_, end - at_);
-            at_ = end;
             cdata_ = false;
             if (open_.empty()) {
                 for (const char c : text_) {
                     if (!is_space(c))
                         fail("text outside the root element");
                 }
+                at_ = end;
                 continue;
             }
+            at_ = end;
             return Token::text;
         }
         if (at_ + 1 >= xml_.size())
-            fail("a tag cut short");
+            return cut_short("a tag cut short");
         const char second = xml_[at_ + 1];
-        if (second == '/')
-            return end_tag();
-        if (second == '?') {
-            const auto close = xml_.find("?>", at_ + 2);
-            if (close == std::string_view::npos)
-                fail("an unterminated processing instruction");
-            at_ = close + 2;
-            continue;
+        Token token;
+        if (second == '/') {
+            token = end_tag();
+        } else if (second == '?' || second == '!') {
+            token = markup();
+            if (token == Token::done)
+                continue;  // a comment or processing instruction
+        } else {
+            if (open_.empty() && root_seen_)
+                fail("a second root element");
+            token = start_tag();
         }
-        if (second == '!') {
-            if (xml_.compare(at_, 9, "<![CDATA[") == 0) {
-                if (open_.empty())
-                    fail("CDATA outside the root element");
-                const auto close = xml_.find("]]>", at_ + 9);
-                if (close == std::string_view::npos)
-                    fail("an unterminated CDATA section");
-                text_ = xml_.substr(at_ + 9, close - at_ - 9);
-                cdata_ = true;
-                at_ = close + 3;
-                return Token::text;
-            }
-            skip_markup();
-            continue;
-        }
-        if (open_.empty() && root_seen_)
-            fail("a second root element");
-        return start_tag();
+        return token;
     }
 }
 
-void XmlScanner::skip_markup() {
+XmlScanner::Token XmlScanner::markup() {
+    const auto skip_to = [&](std::string_view close, std::size_t from,
+                             std::string_view what) -> Token {
+        const auto found = xml_.find(close, from);
+        if (found == std::string_view::npos)
+            return cut_short(what);
+        at_ = found + close.size();
+        return Token::done;
+    };
+    if (xml_[at_ + 1] == '?') {
+        return skip_to("?>", at_ + 2, "an unterminated processing instruction");
+    }
+    if (xml_.size() - at_ < 9 && !last_)
+        return Token::need_more;
     if (xml_.compare(at_, 4, "<!--") == 0) {
-        const auto close = xml_.find("-->", at_ + 4);
+        return skip_to("-->", at_ + 4, "an unterminated comment");
+    }
+    if (xml_.compare(at_, 9, "<![CDATA[") == 0) {
+        if (open_.empty())
+            fail("CDATA outside the root element");
+        const auto close = xml_.find("]]>", at_ + 9);
         if (close == std::string_view::npos)
-            fail("an unterminated comment");
+            return cut_short("an unterminated CDATA section");
+        text_ = xml_.substr(at_ + 9, close - at_ - 9);
+        cdata_ = true;
         at_ = close + 3;
-        return;
+        return Token::text;
     }
     // A DTD could declare entities that expand without bound; workbooks never carry one.
     if (xml_.compare(at_, 9, "<!DOCTYPE") == 0) {
@@ -134,56 +158,68 @@ XmlScanner::Token XmlScanner::start_tag() {
     const std::size_t name_begin = p;
     while (p < size && !is_name_end(xml_[p]))
         ++p;
-    if (p == name_begin || p >= size)
+    if (p >= size)
+        return cut_short("a start tag cut short");
+    if (p == name_begin)
         fail("a bad start tag");
     const std::string_view qualified = xml_.substr(name_begin, p - name_begin);
-    name_ = local_name(qualified);
     attributes_.clear();
-    self_closing_ = false;
+    bool closed = false;
     for (;;) {
         while (p < size && is_space(xml_[p]))
             ++p;
         if (p >= size)
-            fail("a start tag cut short");
+            return cut_short("a start tag cut short");
         const char c = xml_[p];
         if (c == '>') {
             ++p;
             break;
         }
         if (c == '/') {
-            if (p + 1 >= size || xml_[p + 1] != '>')
+            if (p + 1 >= size)
+                return cut_short("a start tag cut short");
+            if (xml_[p + 1] != '>')
                 fail("a bad empty-element tag");
-            self_closing_ = true;
+            closed = true;
             p += 2;
             break;
         }
         const std::size_t attribute_begin = p;
         while (p < size && !is_name_end(xml_[p]))
             ++p;
+        if (p >= size)
+            return cut_short("a start tag cut short");
         if (p == attribute_begin)
             fail("a bad attribute");
         const std::string_view attribute_name = xml_.substr(attribute_begin, p - attribute_begin);
         while (p < size && is_space(xml_[p]))
             ++p;
-        if (p >= size || xml_[p] != '=')
+        if (p >= size)
+            return cut_short("a start tag cut short");
+        if (xml_[p] != '=')
             fail("an attribute without a value");
         ++p;
         while (p < size && is_space(xml_[p]))
             ++p;
-        if (p >= size || (xml_[p] != '"' && xml_[p] != '\''))
+        if (p >= size)
+            return cut_short("a start tag cut short");
+        if (xml_[p] != '"' && xml_[p] != '\'')
             fail("an unquoted attribute");
         const char quote = xml_[p++];
         const char* close = static_cast<const char*>(std::memchr(xml_.data() + p, quote, size - p));
         if (close == nullptr)
-            fail("an unterminated attribute value");
+            return cut_short("an unterminated attribute value");
         const auto value_end = static_cast<std::size_t>(close - xml_.data());
         attributes_.push_back({local_name(attribute_name), xml_.substr(p, value_end - p)});
         p = value_end + 1;
     }
     at_ = p;
     root_seen_ = true;
-    if (!self_closing_) {
-        open_.push_back(qualified);
+    name_ = local_name(qualified);
+    self_closing_ = closed;
+    if (!closed) {
+        open_.push_back(open_names_.size());
+        open_names_.append(qualified);
     }
     return Token::start;
 }
@@ -196,10 +232,14 @@ XmlScanner::Token XmlScanner::end_tag() {
     const std::string_view qualified = xml_.substr(name_begin, p - name_begin);
     while (p < xml_.size() && is_space(xml_[p]))
         ++p;
-    if (p >= xml_.size() || xml_[p] != '>')
+    if (p >= xml_.size())
+        return cut_short("an end tag cut short");
+    if (xml_[p] != '>')
         fail("a bad end tag");
-    if (open_.empty() || open_.back() != qualified)
+    if (open_.empty() || std::string_view(open_names_).substr(open_.back()) != qualified) {
         fail("mismatched end tag");
+    }
+    open_names_.resize(open_.back());
     open_.pop_back();
     name_ = local_name(qualified);
     at_ = p + 1;

@@ -6,20 +6,30 @@
 
 namespace sorvane::xlsx {
 
-// A fast pull reader over one XML document held in memory, for the large worksheet parts.
-// It gives start tags (with their attributes), end tags and text, checks that tags nest
-// properly, skips comments and processing instructions, and refuses a DTD. Names are
-// given without their namespace prefix. Every failure throws XlsxError naming the part.
+// A fast pull reader over one XML document, for the large worksheet parts. It gives start
+// tags (with their attributes), end tags and text, checks that tags nest properly, skips
+// comments and processing instructions, and refuses a DTD. Names are given without their
+// namespace prefix. Every failure throws XlsxError naming the part.
+//
+// The document may come whole or piece by piece: given a window of it that is not the
+// end, the scanner answers `need_more` when the next token runs past the window; the
+// caller then feeds a new window that starts at consumed() of the old one.
 class XmlScanner {
   public:
-    enum class Token { start, end, text, done };
+    enum class Token { start, end, text, done, need_more };
 
     struct Attribute {
         std::string_view name;       // local name
         std::string_view raw_value;  // as written: references not yet replaced
     };
 
+    // A scanner over a whole document.
     XmlScanner(std::string_view xml, std::string_view part_name);
+
+    // Gives the next window of the document; `last` when it reaches the document's end.
+    void feed(std::string_view window, bool last);
+    // How much of the current window the tokens given so far have used.
+    std::size_t consumed() const { return at_; }
 
     // The next token; `done` once the root element has closed and only trailing
     // material is left.
@@ -32,6 +42,7 @@ class XmlScanner {
     // The attributes of the current start tag.
     const std::vector<Attribute>& attributes() const { return attributes_; }
     // The current text as written, and whether it is a CDATA section (taken literally).
+    // Like the name and the attributes, it is valid until the next call of next().
     std::string_view raw_text() const { return text_; }
     bool text_is_cdata() const { return cdata_; }
     // Appends the current text with its references replaced; throws on a bad reference.
@@ -44,18 +55,24 @@ class XmlScanner {
   private:
     Token start_tag();
     Token end_tag();
-    void skip_markup();
+    Token markup();
+    // At the end of the window: more is needed, unless the document ends here.
+    Token cut_short(std::string_view what) const;
 
     std::string_view xml_;
     std::string_view part_;
     std::size_t at_ = 0;
+    std::size_t window_offset_ = 0;  // of the window within the whole document
+    bool last_ = true;
     bool root_seen_ = false;
     std::string_view name_;
     std::string_view text_;
     bool cdata_ = false;
     bool self_closing_ = false;
     std::vector<Attribute> attributes_;
-    std::vector<std::string_view> open_;  // qualified names of the open elements
+    // Qualified names of the open elements, kept apart from the windows they came in.
+    std::string open_names_;
+    std::vector<std::size_t> open_;  // where each name starts in open_names_
 };
 
 }  // namespace sorvane::xlsx

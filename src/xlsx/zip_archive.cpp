@@ -110,8 +110,39 @@ bool ZipArchive::contains(std::string_view name) const {
     return state_->locate(name) >= 0;
 }
 
-std::string ZipArchive::read(std::string_view name) {
-    const std::string shown(name);
+struct ZipArchive::PartStream::Entry {
+    EntryHandle handle;
+    State* archive;
+    std::string name;
+    std::uint64_t cap;  // the ratio cap of this part
+    std::uint64_t used = 0;
+};
+
+ZipArchive::PartStream::PartStream(std::unique_ptr<Entry> entry, std::size_t size_hint)
+    : entry_(std::move(entry)), size_hint_(size_hint) {}
+ZipArchive::PartStream::PartStream(PartStream&&) noexcept = default;
+ZipArchive::PartStream::~PartStream() = default;
+
+std::size_t ZipArchive::PartStream::read(char* into, std::size_t capacity) {
+    Entry& entry = *entry_;
+    const zip_int64_t got = zip_fread(entry.handle.get(), into, capacity);
+    if (got < 0) {
+        throw XlsxError("the workbook part " + entry.name + " is damaged (" +
+                        describe(zip_file_get_error(entry.handle.get())) + ")");
+    }
+    const auto bytes = static_cast<std::uint64_t>(got);
+    entry.used += bytes;
+    entry.archive->inflated_bytes += bytes;
+    if (entry.used > entry.cap ||
+        entry.archive->inflated_bytes > entry.archive->limits.total_bytes) {
+        throw XlsxError("the workbook part " + entry.name +
+                        " inflates to more than is allowed (a decompression bomb?)");
+    }
+    return static_cast<std::size_t>(got);
+}
+
+ZipArchive::PartStream ZipArchive::open_part(std::string_view name) {
+    std::string shown(name);
     const zip_int64_t index = state_->locate(name);
     if (index < 0) {
         throw XlsxError("the workbook has no part " + shown);
@@ -125,44 +156,41 @@ std::string ZipArchive::read(std::string_view name) {
     // The compressed size bounds the ratio test; it cannot exceed the archive itself.
     std::uint64_t compressed = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
     compressed = std::min(compressed, state_->archive_bytes);
-    const std::uint64_t ratio_cap =
-        std::max(limits.ratio_free_bytes, compressed * limits.max_ratio);
-    const std::uint64_t budget = limits.total_bytes - state_->inflated_bytes;
-
-    EntryHandle entry(zip_fopen_index(state_->archive.get(), static_cast<zip_uint64_t>(index), 0));
-    if (!entry) {
+    const std::uint64_t cap = std::max(limits.ratio_free_bytes, compressed * limits.max_ratio);
+    const std::uint64_t budget =
+        limits.total_bytes - std::min(limits.total_bytes, state_->inflated_bytes);
+    std::uint64_t hint = 0;
+    if (stat.valid & ZIP_STAT_SIZE) {
+        hint = std::min({stat.size, cap, budget, std::uint64_t{256} << 20});
+    }
+    EntryHandle handle(zip_fopen_index(state_->archive.get(), static_cast<zip_uint64_t>(index), 0));
+    if (!handle) {
         throw XlsxError("the workbook part " + shown + " cannot be read (" +
                         describe(zip_get_error(state_->archive.get())) + ")");
     }
-    std::string bytes;
-    // The header's size is a hint only, never more than the part may legitimately become;
-    // one byte more lets the last read find the end without growing the buffer.
-    std::uint64_t hint = 256 * 1024;
-    if (stat.valid & ZIP_STAT_SIZE) {
-        hint = std::min({stat.size + 1, ratio_cap + 1, budget + 1, std::uint64_t{256} << 20});
-    }
-    bytes.resize(static_cast<std::size_t>(hint));
+    auto entry = std::make_unique<PartStream::Entry>();
+    entry->handle = std::move(handle);
+    entry->archive = state_.get();
+    entry->name = std::move(shown);
+    entry->cap = cap;
+    return PartStream(std::move(entry), static_cast<std::size_t>(hint));
+}
+
+std::string ZipArchive::read(std::string_view name) {
+    PartStream part = open_part(name);
+    // One byte more than the hint lets the last read find the end without growing.
+    std::string bytes(part.size_hint() + 1, '\0');
     std::size_t used = 0;
     for (;;) {
         if (used == bytes.size()) {
             bytes.resize(bytes.size() + std::max<std::size_t>(bytes.size() / 2, 256 * 1024));
         }
-        const zip_int64_t got = zip_fread(entry.get(), bytes.data() + used, bytes.size() - used);
-        if (got < 0) {
-            throw XlsxError("the workbook part " + shown + " is damaged (" +
-                            describe(zip_file_get_error(entry.get())) + ")");
-        }
-        if (got == 0) {
+        const std::size_t got = part.read(bytes.data() + used, bytes.size() - used);
+        if (got == 0)
             break;
-        }
-        used += static_cast<std::size_t>(got);
-        if (used > ratio_cap || used > budget) {
-            throw XlsxError("the workbook part " + shown +
-                            " inflates to more than is allowed (a decompression bomb?)");
-        }
+        used += got;
     }
     bytes.resize(used);
-    state_->inflated_bytes += used;
     return bytes;
 }
 

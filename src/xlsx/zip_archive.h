@@ -35,6 +35,30 @@ class ZipArchive {
     // inflates beyond the limits.
     std::string read(std::string_view name);
 
+    // A part read piece by piece, under the same limits as read(). Lives no longer than
+    // its archive.
+    class PartStream {
+      public:
+        PartStream(PartStream&&) noexcept;
+        ~PartStream();
+        // Inflates up to `capacity` bytes into `into`; 0 at the end of the part. Throws
+        // XlsxError when the part is damaged or inflates beyond the limits.
+        std::size_t read(char* into, std::size_t capacity);
+        // What the part should inflate to: its header's size, capped by the limits (a
+        // hint for reserving memory, never trusted as the truth).
+        std::size_t size_hint() const { return size_hint_; }
+
+      private:
+        friend class ZipArchive;
+        struct Entry;
+        PartStream(std::unique_ptr<Entry> entry, std::size_t size_hint);
+        std::unique_ptr<Entry> entry_;
+        std::size_t size_hint_;
+    };
+
+    // Opens a part for reading piece by piece; throws XlsxError when it is missing.
+    PartStream open_part(std::string_view name);
+
   private:
     struct State;
     explicit ZipArchive(std::unique_ptr<State> state);
