@@ -1,47 +1,70 @@
 #include "xlsx/shared_strings.h"
 
-#include "xlsx/xml_part.h"
 #include "xlsx/xml_text.h"
 
 namespace sorvane::xlsx {
 
-namespace {
-
-void append_text_of(std::string& out, pugi::xml_node t) {
-    for (pugi::xml_node piece = t.first_child(); piece; piece = piece.next_sibling()) {
-        if (piece.type() == pugi::node_pcdata || piece.type() == pugi::node_cdata) {
-            out += piece.value();
-        }
-    }
-}
-
-}  // namespace
-
-SharedStrings SharedStrings::read(std::string& bytes, std::string_view part_name) {
-    pugi::xml_document document;
-    parse_xml_part(document, bytes, part_name);
+SharedStrings SharedStrings::read(const XmlSource& source, std::string_view part_name) {
+    XmlStream stream(source, part_name);
+    const XmlScanner& scanner = stream.scanner();
     SharedStrings table;
     table.offsets_.push_back(0);
-    std::string entry;
-    for_each_named(document.document_element(), "si", [&](pugi::xml_node si) {
-        entry.clear();
-        // Plain text, then the runs; the phonetic runs are readings, not part of the text.
-        for (pugi::xml_node child = si.first_child(); child; child = child.next_sibling()) {
-            const std::string_view name = local_name(child.name());
-            if (name == "t") {
-                append_text_of(entry, child);
-            } else if (name == "r") {
-                for_each_named(child, "t", [&](pugi::xml_node t) { append_text_of(entry, t); });
-            }
-        }
+    const auto add = [&table](std::string_view entry) {
         if (may_hold_character_escape(entry)) {
             table.text_ += decode_character_escapes(entry);
         } else {
             table.text_ += entry;
         }
         table.offsets_.push_back(table.text_.size());
-    });
-    return table;
+    };
+    // Each si of the table holds plain text (t) or runs (r/t); the phonetic runs (rPh/t)
+    // are readings, not part of the text.
+    std::size_t si_depth = 0, r_depth = 0, t_depth = 0;
+    std::string entry;
+    for (;;) {
+        switch (stream.next()) {
+            case XmlScanner::Token::start: {
+                const std::string_view name = scanner.name();
+                if (scanner.self_closing()) {
+                    if (si_depth == 0 && scanner.depth() + 1 == 2 && name == "si")
+                        add({});
+                    break;
+                }
+                const std::size_t depth = scanner.depth();
+                if (si_depth == 0) {
+                    if (depth == 2 && name == "si") {
+                        si_depth = depth;
+                        entry.clear();
+                    }
+                } else if (depth == si_depth + 1 && name == "r") {
+                    r_depth = depth;
+                } else if (name == "t" &&
+                           (depth == si_depth + 1 || (r_depth != 0 && depth == r_depth + 1))) {
+                    t_depth = depth;
+                }
+                break;
+            }
+            case XmlScanner::Token::text:
+                if (t_depth != 0 && scanner.depth() == t_depth)
+                    scanner.append_text(entry);
+                break;
+            case XmlScanner::Token::end: {
+                const std::size_t depth = scanner.depth() + 1;
+                if (depth == t_depth) {
+                    t_depth = 0;
+                } else if (depth == r_depth) {
+                    r_depth = 0;
+                } else if (depth == si_depth) {
+                    si_depth = 0;
+                    add(entry);
+                }
+                break;
+            }
+            case XmlScanner::Token::done:
+            case XmlScanner::Token::need_more:  // never given by the stream
+                return table;
+        }
+    }
 }
 
 }  // namespace sorvane::xlsx

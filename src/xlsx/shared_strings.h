@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "xlsx/xml_stream.h"
+
 namespace sorvane::xlsx {
 
 // The shared-string table: each entry's text with its rich-text runs joined, phonetic
@@ -19,9 +21,8 @@ class SharedStrings {
                                               offsets_[index + 1] - offsets_[index]);
     }
 
-    // Reads the shared-strings part held in `bytes` (parsed in place). Throws XlsxError
-    // when it is malformed.
-    static SharedStrings read(std::string& bytes, std::string_view part_name);
+    // Reads a shared-strings part piece by piece. Throws XlsxError when it is malformed.
+    static SharedStrings read(const XmlSource& source, std::string_view part_name);
 
   private:
     std::string text_;

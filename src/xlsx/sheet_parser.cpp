@@ -9,7 +9,7 @@
 
 #include "xlsx/date_text.h"
 #include "xlsx/xlsx_error.h"
-#include "xlsx/xml_scanner.h"
+#include "xlsx/xml_stream.h"
 #include "xlsx/xml_text.h"
 
 namespace sorvane::xlsx {
@@ -58,10 +58,10 @@ ValueType value_type_of(std::string_view t) {
 
 class SheetReader {
   public:
-    SheetReader(std::string_view xml, std::size_t xml_size, std::string_view part_name,
-                std::string_view sheet_name, const SheetContext& context, SheetKind kind)
-        : scanner_(xml, part_name),
-          part_name_(part_name),
+    SheetReader(XmlStream& stream, std::size_t xml_size, std::string_view sheet_name,
+                const SheetContext& context, SheetKind kind)
+        : stream_(stream),
+          scanner_(stream.scanner()),
           sheet_name_(sheet_name),
           context_(context),
           builder_(kind) {
@@ -70,39 +70,9 @@ class SheetReader {
         builder_.reserve(xml_size / 32, xml_size / 8);
     }
 
-    // Reads from a source through a window that moves along the XML.
-    Worksheet read_from(const XmlSource& source, std::size_t window_bytes) && {
-        buffer_.resize(std::max<std::size_t>(window_bytes, 16));
-        fill(source);
-        if (std::string_view(buffer_.data(), filled_).starts_with("\xEF\xBB\xBF")) {
-            skip_bytes(3);
-        }
-        const std::string_view start(buffer_.data(), filled_);
-        const bool utf16 = start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF") ||
-                           start.starts_with(std::string_view("<\0?\0", 4)) ||
-                           start.starts_with(std::string_view("\0<\0?", 4));
-        if (utf16) {
-            // Rare enough to be read whole, converted, then scanned at once.
-            std::string whole(start);
-            while (!last_) {
-                filled_ = 0;
-                fill(source);
-                whole.append(buffer_.data(), filled_);
-            }
-            normalize_encoding(whole, part_name_);
-            buffer_ = std::move(whole);
-            filled_ = buffer_.size();
-        }
-        scanner_.feed(std::string_view(buffer_.data(), filled_), last_);
-        return std::move(*this).read(source);
-    }
-
-    Worksheet read(const XmlSource& source) && {
+    Worksheet read() && {
         for (;;) {
-            switch (scanner_.next()) {
-                case XmlScanner::Token::need_more:
-                    refill(source);
-                    break;
+            switch (stream_.next()) {
                 case XmlScanner::Token::start:
                     on_start();
                     break;
@@ -113,43 +83,13 @@ class SheetReader {
                     on_end(scanner_.depth() + 1);
                     break;
                 case XmlScanner::Token::done:
+                case XmlScanner::Token::need_more:  // never given by the stream
                     return std::move(builder_).build();
             }
         }
     }
 
   private:
-    void fill(const XmlSource& source) {
-        while (filled_ < buffer_.size()) {
-            const std::size_t got = source(buffer_.data() + filled_, buffer_.size() - filled_);
-            if (got == 0) {
-                last_ = true;
-                return;
-            }
-            filled_ += got;
-        }
-    }
-
-    void skip_bytes(std::size_t count) {
-        const std::size_t size = buffer_.size();
-        buffer_.erase(0, count);
-        filled_ -= count;
-        buffer_.resize(size);
-    }
-
-    // Moves what the scanner has not used yet to the front and reads on behind it; a token
-    // longer than the window (a very long text) widens it.
-    void refill(const XmlSource& source) {
-        const std::size_t used = scanner_.consumed();
-        std::memmove(buffer_.data(), buffer_.data() + used, filled_ - used);
-        filled_ -= used;
-        if (filled_ == buffer_.size()) {
-            buffer_.resize(buffer_.size() * 2);
-        }
-        fill(source);
-        scanner_.feed(std::string_view(buffer_.data(), filled_), last_);
-    }
-
     [[noreturn]] void fail(const std::string& what) const {
         throw XlsxError("sheet '" + std::string(sheet_name_) + "': " + what);
     }
@@ -484,11 +424,8 @@ class SheetReader {
         return (negative && text != "0" ? "-" : "") + std::string(text);
     }
 
-    XmlScanner scanner_;
-    std::string part_name_;
-    std::string buffer_;
-    std::size_t filled_ = 0;
-    bool last_ = false;
+    XmlStream& stream_;
+    const XmlScanner& scanner_;
     std::string_view sheet_name_;
     const SheetContext& context_;
     WorksheetBuilder builder_;
@@ -508,14 +445,15 @@ class SheetReader {
 Worksheet parse_worksheet(std::string_view xml, std::string_view part_name,
                           std::string_view sheet_name, const SheetContext& context,
                           SheetKind kind) {
-    return SheetReader(xml, xml.size(), part_name, sheet_name, context, kind).read(nullptr);
+    XmlStream stream(xml, part_name);
+    return SheetReader(stream, xml.size(), sheet_name, context, kind).read();
 }
 
 Worksheet parse_worksheet(const XmlSource& source, std::size_t size_hint,
                           std::string_view part_name, std::string_view sheet_name,
                           const SheetContext& context, SheetKind kind, std::size_t window_bytes) {
-    return SheetReader({}, size_hint, part_name, sheet_name, context, kind)
-        .read_from(source, window_bytes);
+    XmlStream stream(source, part_name, window_bytes);
+    return SheetReader(stream, size_hint, sheet_name, context, kind).read();
 }
 
 }  // namespace sorvane::xlsx

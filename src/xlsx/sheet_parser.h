@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string_view>
 
 #include "xlsx/shared_strings.h"
 #include "xlsx/styles.h"
 #include "xlsx/worksheet.h"
+#include "xlsx/xml_stream.h"
 
 namespace sorvane::xlsx {
 
@@ -25,10 +25,6 @@ struct SheetContext {
 Worksheet parse_worksheet(std::string_view xml, std::string_view part_name,
                           std::string_view sheet_name, const SheetContext& context,
                           SheetKind kind = SheetKind::worksheet);
-
-// Where a worksheet's XML comes from piece by piece: fills up to `capacity` bytes and gives
-// how many, 0 at the end.
-using XmlSource = std::function<std::size_t(char* into, std::size_t capacity)>;
 
 // The same, reading the XML piece by piece through a window of `window_bytes` (widened for
 // a longer token), so that a large sheet's XML is never held whole. `size_hint` is what the

@@ -119,8 +119,10 @@ class WorkbookLoader {
         if (part == nullptr)
             return {};
         const std::string name = existing_part(part->target);
-        std::string bytes = archive_.read(name);
-        return SharedStrings::read(bytes, name);
+        ZipArchive::PartStream stream = archive_.open_part(name);
+        return SharedStrings::read(
+            [&stream](char* into, std::size_t capacity) { return stream.read(into, capacity); },
+            name);
     }
 
     CellStyles read_styles(const std::vector<Relationship>& relationships) {

@@ -6,6 +6,11 @@
 namespace sorvane::xlsx {
 
 void parse_xml_part(pugi::xml_document& document, std::string& bytes, std::string_view part_name) {
+    // A tree costs several times its text; these parts are small in any real workbook.
+    if (bytes.size() > max_xml_part_bytes) {
+        throw XlsxError("the workbook part " + std::string(part_name) + " is too large (" +
+                        std::to_string(bytes.size() >> 20) + " MiB)");
+    }
     normalize_encoding(bytes, part_name);
     // Whitespace-only text is kept: a shared string may be a single space.
     const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_doctype;

@@ -1,0 +1,69 @@
+#include "xlsx/xml_stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "xlsx/xml_text.h"
+
+namespace sorvane::xlsx {
+
+XmlStream::XmlStream(const XmlSource& source, std::string_view part_name, std::size_t window_bytes)
+    : source_(&source), part_name_(part_name), scanner_({}, part_name_), last_(false) {
+    buffer_.resize(std::max<std::size_t>(window_bytes, 16));
+    fill();
+    if (std::string_view(buffer_.data(), filled_).starts_with("\xEF\xBB\xBF")) {
+        std::memmove(buffer_.data(), buffer_.data() + 3, filled_ - 3);
+        filled_ -= 3;
+    }
+    const std::string_view start(buffer_.data(), filled_);
+    if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF") ||
+        start.starts_with(std::string_view("<\0?\0", 4)) ||
+        start.starts_with(std::string_view("\0<\0?", 4))) {
+        std::string whole(start);
+        while (!last_) {
+            filled_ = 0;
+            fill();
+            whole.append(buffer_.data(), filled_);
+        }
+        normalize_encoding(whole, part_name_);
+        buffer_ = std::move(whole);
+        filled_ = buffer_.size();
+    }
+    scanner_.feed(std::string_view(buffer_.data(), filled_), last_);
+}
+
+XmlStream::XmlStream(std::string_view whole, std::string_view part_name)
+    : part_name_(part_name), scanner_(whole, part_name_) {}
+
+XmlScanner::Token XmlStream::next() {
+    for (;;) {
+        const XmlScanner::Token token = scanner_.next();
+        if (token != XmlScanner::Token::need_more)
+            return token;
+        refill();
+    }
+}
+
+void XmlStream::fill() {
+    while (filled_ < buffer_.size()) {
+        const std::size_t got = (*source_)(buffer_.data() + filled_, buffer_.size() - filled_);
+        if (got == 0) {
+            last_ = true;
+            return;
+        }
+        filled_ += got;
+    }
+}
+
+void XmlStream::refill() {
+    const std::size_t used = scanner_.consumed();
+    std::memmove(buffer_.data(), buffer_.data() + used, filled_ - used);
+    filled_ -= used;
+    if (filled_ == buffer_.size()) {
+        buffer_.resize(buffer_.size() * 2);
+    }
+    fill();
+    scanner_.feed(std::string_view(buffer_.data(), filled_), last_);
+}
+
+}  // namespace sorvane::xlsx
