@@ -178,8 +178,9 @@ ZipArchive::PartStream ZipArchive::open_part(std::string_view name) {
 
 std::string ZipArchive::read(std::string_view name) {
     PartStream part = open_part(name);
-    // One byte more than the hint lets the last read find the end without growing.
-    std::string bytes(part.size_hint() + 1, '\0');
+    // One byte more than the hint lets the last read find the end without growing; a
+    // header that claims more than a small part needs only gets a start, not its claim.
+    std::string bytes(std::min<std::size_t>(part.size_hint(), 16u << 20) + 1, '\0');
     std::size_t used = 0;
     for (;;) {
         if (used == bytes.size()) {
