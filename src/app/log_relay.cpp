@@ -13,7 +13,7 @@ namespace {
 // Merging for this long turns a burst from a worker into a handful of appends.
 constexpr int MERGE_INTERVAL_MS = 30;
 
-// One append stays short enough that the windows keep answering during a long burst.
+// One batch stays short enough that the windows keep answering during a long burst.
 constexpr std::size_t MAX_LINES_PER_APPEND = 5000;
 
 }  // namespace
@@ -24,11 +24,19 @@ LogRelay::LogRelay(QPlainTextEdit* area, QObject* parent) : QObject(parent), are
 }
 
 void LogRelay::post(std::string line) {
+    enqueue(std::move(line));
+}
+
+void LogRelay::post_action(std::function<void()> action) {
+    enqueue(std::move(action));
+}
+
+void LogRelay::enqueue(Item item) {
     const bool on_ui_thread = QThread::currentThread() == thread();
     bool start_timer = false;
     {
         std::lock_guard lock(mutex_);
-        pending_.push_back(std::move(line));
+        pending_.push_back(std::move(item));
         if (!on_ui_thread && !scheduled_) {
             scheduled_ = start_timer = true;
         }
@@ -43,41 +51,52 @@ void LogRelay::post(std::string line) {
 }
 
 void LogRelay::flush() {
-    std::vector<std::string> lines;
+    std::vector<Item> items;
     {
         std::lock_guard lock(mutex_);
-        lines.swap(pending_);
+        items.swap(pending_);
     }
-    append(lines);
+    apply(items);
 }
 
 void LogRelay::flush_some() {
-    std::vector<std::string> lines;
+    std::vector<Item> items;
     bool more = false;
     {
         std::lock_guard lock(mutex_);
         const auto count = std::min(pending_.size(), MAX_LINES_PER_APPEND);
-        lines.assign(std::make_move_iterator(pending_.begin()),
+        items.assign(std::make_move_iterator(pending_.begin()),
                      std::make_move_iterator(pending_.begin() + count));
         pending_.erase(pending_.begin(), pending_.begin() + count);
         more = !pending_.empty();
         scheduled_ = more;
     }
-    append(lines);
+    apply(items);
     if (more) {
         // The rest follows once the events that queued up meanwhile have been handled.
         timer_.start(0);
     }
 }
 
-void LogRelay::append(const std::vector<std::string>& lines) {
-    if (lines.empty() || area_.isNull()) {
-        return;
-    }
+void LogRelay::apply(std::vector<Item>& items) {
+    // Lines between two actions go in as one append; an action sees every line before it.
     QString text;
-    for (const std::string& line : lines) {
-        text += QString::fromStdString(line);
-        text += QLatin1Char('\n');
+    for (Item& item : items) {
+        if (auto* line = std::get_if<std::string>(&item)) {
+            text += QString::fromStdString(*line);
+            text += QLatin1Char('\n');
+            continue;
+        }
+        append(text);
+        text.clear();
+        std::get<std::function<void()>>(item)();
+    }
+    append(text);
+}
+
+void LogRelay::append(const QString& text) {
+    if (text.isEmpty() || area_.isNull()) {
+        return;
     }
     QTextCursor end(area_->document());
     end.movePosition(QTextCursor::End);

@@ -3,15 +3,19 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <variant>
 #include <vector>
 
 class QPlainTextEdit;
 
-// Carries log lines from any thread to the log area, in the order of the calls. Lines from
-// other threads are merged on a UI-thread timer, so that a flood of them costs the event
-// loop a few large appends instead of one small append each.
+// Carries log lines from any thread to the log area, in the order of the calls, together
+// with actions that must take effect on the UI thread right after the lines posted before
+// them (a run's final reset follows its end message). Lines from other threads are merged
+// on a UI-thread timer, so that a flood of them costs the event loop a few large appends
+// instead of one small append each.
 namespace sorvane::app {
 
 class LogRelay : public QObject {
@@ -25,17 +29,25 @@ class LogRelay : public QObject {
     // before it, is in the area when this returns. A line for a destroyed area is dropped.
     void post(std::string line);
 
-    // UI thread: appends every queued line now.
+    // Any thread: queues `action`, which runs on the UI thread after every line and action
+    // queued before it, also once the area is gone. An action must not log.
+    void post_action(std::function<void()> action);
+
+    // UI thread: appends every queued line and runs every queued action now.
     void flush();
 
   private:
+    using Item = std::variant<std::string, std::function<void()>>;
+
+    void enqueue(Item item);
     void flush_some();
-    void append(const std::vector<std::string>& lines);
+    void apply(std::vector<Item>& items);
+    void append(const QString& text);
 
     QPointer<QPlainTextEdit> area_;
     QTimer timer_;
     std::mutex mutex_;
-    std::vector<std::string> pending_;
+    std::vector<Item> pending_;
     bool scheduled_ = false;  // a timer start is queued or the timer runs
 };
 

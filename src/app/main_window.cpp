@@ -6,40 +6,15 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <cmath>
+
+#include "app/widget_look.h"
 
 namespace sorvane::app {
 
 namespace {
 
 const QColor LOAD_BUTTON_BACKGROUND{"#e1f5fe"};
-
-// The fonts are Windows fonts; elsewhere the nearest common font of the kind stands in.
-QFont gothic_font(int point_size, bool bold) {
-    QFont font;
-    font.setFamilies({"MS Gothic", "IPAGothic", "Noto Sans CJK JP", "VL Gothic", "DejaVu Sans"});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(point_size);
-    font.setBold(bold);
-    return font;
-}
-
-QFont arial_font(int point_size) {
-    QFont font;
-    font.setFamilies({"Arial", "Liberation Sans", "Arimo", "DejaVu Sans"});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(point_size);
-    return font;
-}
-
-// Widths in characters count the font's average character width, plus the button's frame.
-void set_width_in_chars(QPushButton* button, int chars) {
-    const QStyle* style = button->style();
-    const int chrome = 2 * (style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
-                            style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button));
-    button->setFixedWidth(chars * button->fontMetrics().averageCharWidth() + chrome);
-}
 
 void set_size_in_chars(QPlainTextEdit* area, int chars, int lines) {
     const QFontMetrics metrics = area->fontMetrics();
@@ -49,20 +24,10 @@ void set_size_in_chars(QPlainTextEdit* area, int chars, int lines) {
                        lines * metrics.lineSpacing() + chrome);
 }
 
-QPushButton* coloured_button(QWidget* parent, const QColor& background) {
+QPushButton* coloured_button(QWidget* parent, const QColor& colour) {
     auto* button = new QPushButton(parent);
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::Button, background);
-    button->setPalette(palette);
+    set_background(button, colour);
     return button;
-}
-
-// One widget on its own row, with padding in pixels around it.
-void add_row(QVBoxLayout* column, QWidget* widget, Qt::Alignment alignment, QMargins padding) {
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(padding);
-    row->addWidget(widget, 0, alignment);
-    column->addLayout(row);
 }
 
 }  // namespace
@@ -117,10 +82,7 @@ void MainWindow::create_menu(const TextLookup& t) {
     btn_save_log = new QPushButton(log_btn_frame);
     for (auto [button, grid_column] : {std::pair{btn_clear_log, 0}, std::pair{btn_save_log, 1}}) {
         set_width_in_chars(button, 13);
-        auto* cell = new QHBoxLayout;
-        cell->setContentsMargins(5, 0, 5, 0);
-        cell->addWidget(button);
-        grid->addLayout(cell, 0, grid_column);
+        add_grid_cell(grid, button, 0, grid_column, {5, 0, 5, 0});
     }
     add_row(column, log_btn_frame, Qt::AlignHCenter, {0, 2, 0, 2});
 

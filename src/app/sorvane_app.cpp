@@ -14,6 +14,11 @@
 #include "app/qt_file_dialogs.h"
 #include "app/texts.h"
 #include "midi/portmidi/reload_midi.h"
+#include "performance/clock.h"
+#include "performance/performance_run.h"
+#include "performance/run_host.h"
+#include "playback_window/play_state.h"
+#include "playback_window/playback_window.h"
 
 namespace sorvane::app {
 
@@ -22,6 +27,17 @@ namespace {
 std::filesystem::path to_path(const QString& text) {
     return std::filesystem::path(text.toStdU16String());
 }
+
+// A run writes to the program's log, in the language in force as each line is written.
+class AppRunHost final : public performance::RunHost {
+  public:
+    explicit AppRunHost(SorvaneApp& app) : app_(app) {}
+    void log(std::string line) override { app_.log(line); }
+    std::string text(std::string_view key) override { return app_.t(key); }
+
+  private:
+    SorvaneApp& app_;
+};
 
 }  // namespace
 
@@ -39,7 +55,9 @@ AppSeams program_seams() {
 }
 
 SorvaneApp::SorvaneApp(std::unique_ptr<MainWindow> root, AppSeams seams)
-    : root_(std::move(root)),
+    : loaded_files([this](const std::string& line) { log(line); },
+                   [this](std::string_view key) { return t(key); }),
+      root_(std::move(root)),
       dialogs_(std::move(seams.dialogs)),
       end_process_(std::move(seams.end_process)) {
     // The language starts as Japanese; the text and instrument tables are constant.
@@ -50,8 +68,6 @@ SorvaneApp::SorvaneApp(std::unique_ptr<MainWindow> root, AppSeams seams)
     root_->setWindowTitle(qt("title"));
     root_->resize(MAIN_WINDOW_SIZE);
     root_->move(main_window_position(root_->screen()->geometry().size()));
-
-    pause_event.set();
 
     root_->create_menu([this](std::string_view key) { return qt(key); });
     log_relay_ = std::make_unique<LogRelay>(root_->log_area);
@@ -64,8 +80,8 @@ SorvaneApp::SorvaneApp(std::unique_ptr<MainWindow> root, AppSeams seams)
 SorvaneApp::~SorvaneApp() = default;
 
 void SorvaneApp::connect_actions() {
-    // Load Sheet File and Auto Playback are connected by the workbook registry and the
-    // playback window.
+    connect(root_->btn_load, &QPushButton::clicked, this, &SorvaneApp::open_file);
+    connect(root_->btn_play_win, &QPushButton::clicked, this, &SorvaneApp::open_selection_window);
     connect(root_->btn_lang, &QPushButton::clicked, this, &SorvaneApp::switch_lang);
     connect(root_->btn_reload_conf, &QPushButton::clicked, this, [this] { reload_config(false); });
     connect(root_->btn_reload_midi, &QPushButton::clicked, this, [this] { reload_midi(false); });
@@ -131,8 +147,61 @@ void SorvaneApp::save_log() {
     log(t("msg_log_saved") + QFileInfo(*path).fileName().toStdString());
 }
 
+void SorvaneApp::open_file() {
+    if (root_) {
+        loaded_files.open_file(*dialogs_, root_.get());
+    }
+}
+
+void SorvaneApp::open_selection_window() {
+    if (selection_window) {
+        selection_window->raise();
+        selection_window->activateWindow();
+        return;
+    }
+    if (!root_) {
+        return;
+    }
+    // A child window of the main window, so that it goes when the main window goes.
+    selection_window = new playback::PlaybackWindow(*this, root_.get());
+    selection_window->show();
+}
+
+void SorvaneApp::execute_logic(std::shared_ptr<const xlsx::Worksheet> ws, double speed_factor,
+                               std::string inst_name, std::int64_t start_msr,
+                               std::int64_t transpose, std::int64_t volume,
+                               QPointer<QPushButton> play_btn) {
+    const performance::RunSettings settings{speed_factor, std::move(inst_name), start_msr,
+                                            transpose, volume};
+    // The body holds the sheet, and with it its workbook, until the run is over.
+    auto body = [this, ws = std::move(ws), settings](performance::RunControl& control) {
+        const auto row_map = config_offsets();
+        AppRunHost host(*this);
+        performance::SteadyClock clock;
+        performance::RunEnvironment environment{host, midi_out_, clock, control};
+        performance::execute_logic(*ws, *row_map, settings, environment);
+    };
+    // The reset queues behind the run's last line, so it comes after the end message.
+    auto finished = [this, play_btn](std::uint64_t run) {
+        log_relay_->post_action([this, run, play_btn] { final_reset(run, play_btn); });
+    };
+    conductor_.start(std::move(body), std::move(finished));
+}
+
+void SorvaneApp::final_reset(std::uint64_t run, const QPointer<QPushButton>& play_btn) {
+    // A later run owns the flags and the Play button now.
+    if (run != conductor_.latest_run()) {
+        return;
+    }
+    is_playing = false;
+    is_paused = false;
+    if (play_btn) {
+        playback::show_play_state(play_btn, playback::PlayState::idle, *this);
+    }
+}
+
 void SorvaneApp::on_closing() {
-    stop_event.set();
+    conductor_.stop();
     // The close waits for a send in progress; a paused or sleeping worker sends nothing.
     midi::shut_down_midi(portmidi_, midi_out_);
     root_.reset();

@@ -4,18 +4,26 @@
 #include <QPointer>
 #include <QString>
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "app/event.h"
 #include "app/file_dialogs.h"
 #include "app/main_window.h"
 #include "midi/midi_output.h"
 #include "midi/portmidi/portmidi_library.h"
+#include "performance/run_conductor.h"
 #include "score/row_map_file.h"
+#include "workbooks/loaded_files.h"
+
+class QPushButton;
+
+namespace sorvane::xlsx {
+class Worksheet;
+}
 
 namespace sorvane::app {
 
@@ -34,7 +42,8 @@ AppSeams program_seams();
 
 // `SorvaneApp`: owns the state of the program, the main window and the operations of
 // its buttons. A run's worker may call `log`, `t` and `lang`, send on `midi_out`, take
-// `config_offsets` and use the two events; everything else is for the UI thread.
+// `config_offsets` and use its own stop and pause signals; everything else is for the UI
+// thread.
 class SorvaneApp : public QObject {
     Q_OBJECT
 
@@ -69,6 +78,21 @@ class SorvaneApp : public QObject {
     // or "Error: " and the reason; does nothing for an empty log or a cancel.
     void save_log();
 
+    // `open_file`: loads a workbook the user chooses into `loaded_files` (Load Sheet File).
+    void open_file();
+
+    // `open_selection_window`: raises the playback window, or opens a new one beside the
+    // main window.
+    void open_selection_window();
+
+    // `execute_logic`: plays `ws` on a worker thread of its own with these settings, after
+    // every earlier run has ended, taking the row map once at its start. Its log lines and
+    // then its final reset reach the UI thread in order; the reset clears the flags and
+    // gives `play_btn`, while it exists, the idle look, unless a later run has started.
+    void execute_logic(std::shared_ptr<const xlsx::Worksheet> ws, double speed_factor,
+                       std::string inst_name, std::int64_t start_msr, std::int64_t transpose,
+                       std::int64_t volume, QPointer<QPushButton> play_btn);
+
     // `on_closing`: requests a stop, closes the output, shuts MIDI down, destroys the
     // windows and ends the process, without waiting for a run.
     void on_closing();
@@ -91,11 +115,13 @@ class SorvaneApp : public QObject {
 
     FileDialogs& dialogs() { return *dialogs_; }
 
-    // Run control, shared with a run's worker: `stop_event` set means stop; `pause_event`
-    // clear means paused (the worker waits on it). The run itself (`execute_logic` on a
-    // worker thread) is started from the playback window.
-    Event stop_event;
-    Event pause_event;
+    // The runs: each has its own stop and pause signals (`stop_event`, `pause_event`);
+    // Stop, Pause and Resume reach the run started last.
+    performance::RunConductor& conductor() { return conductor_; }
+
+    // `loaded_files`: the workbook registry. UI thread only.
+    workbooks::LoadedFiles loaded_files;
+
     // UI thread only, the run's final reset included.
     bool is_playing = false;
     bool is_paused = false;
@@ -109,6 +135,7 @@ class SorvaneApp : public QObject {
   private:
     void connect_actions();
     QString qt(std::string_view key) const;
+    void final_reset(std::uint64_t run, const QPointer<QPushButton>& play_btn);
 
     std::unique_ptr<MainWindow> root_;
     std::atomic<bool> english_{false};
@@ -119,6 +146,9 @@ class SorvaneApp : public QObject {
     midi::PortMidiLibrary portmidi_;
     midi::MidiOutput midi_out_;
     score::RowMapStore config_;
+    // Last, so that it goes first: its runs end while the log, the output and the row map
+    // they use are still there.
+    performance::RunConductor conductor_;
 };
 
 }  // namespace sorvane::app

@@ -126,8 +126,7 @@ class SorvaneAppTest : public QObject {
         QCOMPARE(root->size(), QSize(500, 560));
         QCOMPARE(root->pos(), main_window_position(root->screen()->geometry().size()));
         QCOMPARE(app_->lang(), std::string_view("jp"));
-        QVERIFY(!app_->stop_event.is_set());
-        QVERIFY(app_->pause_event.is_set());
+        QCOMPARE(app_->conductor().latest_run(), std::uint64_t{0});
         QVERIFY(!app_->is_playing);
         QVERIFY(!app_->is_paused);
         QVERIFY(app_->selection_window.isNull());
@@ -322,8 +321,21 @@ class SorvaneAppTest : public QObject {
     void closingStopsClosesAndEnds() {
         start(std::nullopt, {USB_KEYS});
         QPointer<QWidget> root = app_->root();
+        std::atomic<bool> stopped{false};
+        std::atomic<bool> holding{false};
+        app_->conductor().start(
+            [&](performance::RunControl& control) {
+                control.pause();
+                holding = true;
+                control.wait_while_paused();
+                stopped = control.stop_requested();
+            },
+            nullptr);
+        while (!holding.load()) {
+            std::this_thread::yield();
+        }
         app_->on_closing();
-        QVERIFY(app_->stop_event.is_set());
+        QTRY_VERIFY(stopped.load());
         QVERIFY(root.isNull());
         QVERIFY(!app_->midi_out().is_open());
         const auto record = fake::record();
