@@ -1,0 +1,91 @@
+#include "workbooks/loaded_files.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+
+#include "app/file_dialogs.h"
+
+namespace sorvane::workbooks {
+
+namespace {
+
+std::filesystem::path to_path(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+}  // namespace
+
+std::string base_name(const std::string& path) {
+    return QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+}
+
+LoadedFiles::LoadedFiles(LogSink log, TextLookup t) : log_(std::move(log)), t_(std::move(t)) {}
+
+void LoadedFiles::open_file(app::FileDialogs& dialogs, QWidget* owner) {
+    const auto chosen = dialogs.open_file(owner, {QStringLiteral("Excel files (*.xlsx)")});
+    if (!chosen || chosen->isEmpty()) {
+        return;
+    }
+    try {
+        load(chosen->toStdString());
+    } catch (const std::exception& failure) {
+        // Standard error alone would leave a desktop user without a word: the log says it too.
+        std::cerr << failure.what() << '\n';
+        log_(std::string("Error: ") + failure.what());
+    }
+}
+
+std::string LoadedFiles::load(const std::string& path) {
+    auto wb = xlsx::Workbook::open(path);
+    std::string name = base_name(path);
+    if (LoadedFile* entry = find_mutable(name)) {
+        *entry = {std::move(wb), path};
+    } else {
+        entries_.emplace_back(name, LoadedFile{std::move(wb), path});
+    }
+    log_(t_("msg_file_ok") + name);
+    return name;
+}
+
+bool LoadedFiles::reload_file(std::string_view name) {
+    LoadedFile* entry = find_mutable(name);
+    std::error_code ignored;
+    if (entry == nullptr || !std::filesystem::exists(to_path(entry->path), ignored)) {
+        return false;
+    }
+    try {
+        entry->wb = xlsx::Workbook::open(entry->path);
+    } catch (const std::exception& failure) {
+        log_(std::string("Error: ") + failure.what());
+        return false;
+    }
+    log_(t_("msg_file_ok") + std::string(name));
+    return true;
+}
+
+bool LoadedFiles::remove_file(std::string_view name) {
+    return std::erase_if(entries_, [name](const auto& entry) { return entry.first == name; }) > 0;
+}
+
+const LoadedFile* LoadedFiles::find(std::string_view name) const {
+    const auto found = std::find_if(entries_.begin(), entries_.end(),
+                                    [name](const auto& entry) { return entry.first == name; });
+    return found == entries_.end() ? nullptr : &found->second;
+}
+
+LoadedFile* LoadedFiles::find_mutable(std::string_view name) {
+    return const_cast<LoadedFile*>(std::as_const(*this).find(name));
+}
+
+std::vector<std::string> LoadedFiles::names() const {
+    std::vector<std::string> names;
+    names.reserve(entries_.size());
+    for (const auto& entry : entries_) {
+        names.push_back(entry.first);
+    }
+    return names;
+}
+
+}  // namespace sorvane::workbooks

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "xlsx/workbook.h"
+
+class QWidget;
+
+namespace sorvane::app {
+class FileDialogs;
+}
+
+// `loaded_files`: the workbooks the user has loaded, by base name, in the order in which
+// the names were first added. UI thread only.
+namespace sorvane::workbooks {
+
+// One entry: the workbook as read, and the full path it was read from.
+struct LoadedFile {
+    std::shared_ptr<const xlsx::Workbook> wb;
+    std::string path;
+};
+
+class LoadedFiles {
+  public:
+    using LogSink = std::function<void(const std::string& line)>;
+    using TextLookup = std::function<std::string(std::string_view key)>;
+
+    // Reports through the program's `log`, in the texts of `t`.
+    LoadedFiles(LogSink log, TextLookup t);
+
+    // `open_file`: asks `dialogs` (owned by `owner`) for one .xlsx file and loads it under
+    // its base name, logging the loaded name. A cancel does nothing; a file that cannot be
+    // read changes nothing and its reason goes to standard error and, as "Error: ", to
+    // the log.
+    void open_file(app::FileDialogs& dialogs, QWidget* owner);
+
+    // Reads the workbook at `path` and stores it under the path's base name: a new name
+    // at the end, a known one in its place. Logs the loaded name and gives the base name.
+    // Throws xlsx::XlsxError, with nothing changed, when the file cannot be read.
+    std::string load(const std::string& path);
+
+    // `reload_file`: reads the entry's file again and logs it as loaded. False, with
+    // nothing logged, when there is no entry or its file is gone; false with "Error: " and
+    // the reason logged, keeping the old workbook, when the reading fails.
+    bool reload_file(std::string_view name);
+
+    // `remove_file`: drops the entry; false when there is none. Logs nothing.
+    bool remove_file(std::string_view name);
+
+    // The entry of `name`, or null; valid until the registry next changes.
+    const LoadedFile* find(std::string_view name) const;
+
+    // The base names in registry order.
+    std::vector<std::string> names() const;
+
+  private:
+    LoadedFile* find_mutable(std::string_view name);
+
+    LogSink log_;
+    TextLookup t_;
+    std::vector<std::pair<std::string, LoadedFile>> entries_;
+};
+
+// The base name of a path: its last component, spelled as in the path.
+std::string base_name(const std::string& path);
+
+}  // namespace sorvane::workbooks

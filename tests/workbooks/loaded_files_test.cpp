@@ -1,0 +1,204 @@
+#include "workbooks/loaded_files.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QtTest>
+#include <memory>
+
+#include "fake_file_dialogs.h"
+#include "test_workbook_writer.h"
+#include "workbooks/playable_sheets.h"
+
+namespace sorvane::workbooks {
+
+using test::chart_sheet;
+using test::plain;
+using test::playable;
+
+class LoadedFilesTest : public QObject {
+    Q_OBJECT
+
+  private:
+    QString path_in(const QString& folder, const QString& name) {
+        QDir(dir_->path()).mkpath(folder);
+        return dir_->filePath(folder + "/" + name);
+    }
+
+    static void write(const QString& path, const std::vector<test::SheetSpec>& sheets) {
+        test::write_workbook(path.toStdString(), sheets);
+    }
+
+    // Loads `path` through Load Sheet File.
+    void open(const QString& path) {
+        dialogs_->answers.push_back(path);
+        files_->open_file(*dialogs_, &owner_);
+    }
+
+    std::vector<std::string> sheets_of(const std::string& name) const {
+        return playable_sheets(*files_->find(name)->wb);
+    }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<app::FakeFileDialogs> dialogs_;
+    QWidget owner_;
+    QStringList log_;
+    std::unique_ptr<LoadedFiles> files_;
+
+  private slots:
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        dialogs_ = std::make_unique<app::FakeFileDialogs>();
+        log_.clear();
+        files_ = std::make_unique<LoadedFiles>(
+            [this](const std::string& line) { log_ << QString::fromStdString(line); },
+            [](std::string_view key) {
+                return key == "msg_file_ok" ? std::string("File Loaded: ") : std::string(key);
+            });
+    }
+
+    void openFileAsksForOneExcelFileOwnedByTheWindow() {
+        const QString path = path_in("a", "song.xlsx");
+        write(path, {playable("One")});
+        open(path);
+        QCOMPARE(dialogs_->open_requests.size(), std::size_t{1});
+        QCOMPARE(dialogs_->open_requests.front().filter, QStringLiteral("Excel files (*.xlsx)"));
+        QCOMPARE(dialogs_->owners.front(), &owner_);
+        QCOMPARE(files_->names(), std::vector<std::string>{"song.xlsx"});
+        QCOMPARE(files_->find("song.xlsx")->path, path.toStdString());
+        QCOMPARE(log_, QStringList{"File Loaded: song.xlsx"});
+    }
+
+    void cancelledDialogDoesNothing() {
+        open(QString());
+        QVERIFY(files_->names().empty());
+        QVERIFY(log_.isEmpty());
+    }
+
+    void loadingTheSameFileTwiceKeepsItsPlaceAndTheSecondReading() {
+        const QString first = path_in("a", "first.xlsx");
+        const QString second = path_in("a", "second.xlsx");
+        write(first, {playable("Old")});
+        write(second, {playable("Two")});
+        open(first);
+        open(second);
+        write(first, {playable("New")});
+        open(first);
+        QCOMPARE(files_->names(), (std::vector<std::string>{"first.xlsx", "second.xlsx"}));
+        QCOMPARE(sheets_of("first.xlsx"), std::vector<std::string>{"New"});
+        QCOMPARE(log_, (QStringList{"File Loaded: first.xlsx", "File Loaded: second.xlsx",
+                                    "File Loaded: first.xlsx"}));
+    }
+
+    void aFileOfTheSameNameFromAnotherFolderReplacesTheEntry() {
+        const QString one = path_in("one", "a.xlsx");
+        const QString two = path_in("two", "a.xlsx");
+        write(one, {playable("From one")});
+        write(two, {playable("From two")});
+        open(one);
+        open(two);
+        QCOMPARE(files_->names(), std::vector<std::string>{"a.xlsx"});
+        QCOMPARE(files_->find("a.xlsx")->path, two.toStdString());
+        QCOMPARE(sheets_of("a.xlsx"), std::vector<std::string>{"From two"});
+    }
+
+    void unreadableFileChangesNothingAndSaysWhy() {
+        const QString path = path_in("a", "broken.xlsx");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a workbook");
+        file.close();
+        open(path);
+        QVERIFY(files_->names().empty());
+        QCOMPARE(log_.size(), 1);
+        QVERIFY2(log_.front().startsWith("Error: ") && log_.front().size() > 7,
+                 qPrintable(log_.front()));
+    }
+
+    void reloadOfAGoneFileDoesNothing() {
+        const QString path = path_in("a", "gone.xlsx");
+        write(path, {playable("Kept")});
+        open(path);
+        QVERIFY(QFile::remove(path));
+        log_.clear();
+        QVERIFY(!files_->reload_file("gone.xlsx"));
+        QVERIFY(!files_->reload_file("never loaded.xlsx"));
+        QVERIFY(log_.isEmpty());
+        QCOMPARE(sheets_of("gone.xlsx"), std::vector<std::string>{"Kept"});
+    }
+
+    void reloadPicksUpTheChangedFile() {
+        const QString path = path_in("a", "song.xlsx");
+        write(path, {playable("Before"), plain("Other")});
+        open(path);
+        write(path, {playable("After"), playable("Other")});
+        log_.clear();
+        QVERIFY(files_->reload_file("song.xlsx"));
+        QCOMPARE(sheets_of("song.xlsx"), (std::vector<std::string>{"After", "Other"}));
+        QCOMPARE(log_, QStringList{"File Loaded: song.xlsx"});
+    }
+
+    void reloadOfAFileThatIsNoWorkbookKeepsTheOldOne() {
+        const QString path = path_in("a", "song.xlsx");
+        write(path, {playable("Kept")});
+        open(path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("plain text now");
+        file.close();
+        log_.clear();
+        QVERIFY(!files_->reload_file("song.xlsx"));
+        QCOMPARE(log_.size(), 1);
+        QVERIFY2(log_.front().startsWith("Error: "), qPrintable(log_.front()));
+        QCOMPARE(sheets_of("song.xlsx"), std::vector<std::string>{"Kept"});
+    }
+
+    void removingTheOnlyEntryAndLoadingAgainPutsItLast() {
+        const QString a = path_in("a", "a.xlsx");
+        const QString b = path_in("a", "b.xlsx");
+        write(a, {playable("A")});
+        write(b, {playable("B")});
+        open(a);
+        QVERIFY(files_->remove_file("a.xlsx"));
+        QVERIFY(files_->names().empty());
+        QVERIFY(!files_->remove_file("a.xlsx"));
+        open(b);
+        open(a);
+        QCOMPARE(files_->names(), (std::vector<std::string>{"b.xlsx", "a.xlsx"}));
+        QCOMPARE(log_.size(), 3);  // removing logs nothing
+    }
+
+    void playableSheetsInWorkbookOrder_data() {
+        QTest::addColumn<std::vector<test::SheetSpec>>("sheets");
+        QTest::addColumn<std::vector<std::string>>("names");
+        QTest::newRow("none marked")
+            << std::vector{plain("Sheet1"), plain("Sheet2")} << std::vector<std::string>{};
+        QTest::newRow("chart sheet between two")
+            << std::vector{playable("Sheet1"), chart_sheet("Chart"), plain("Notes"),
+                           playable("Last")}
+            << std::vector<std::string>{"Sheet1", "Last"};
+        QTest::newRow("marker elsewhere than A3")
+            << std::vector{test::SheetSpec{"Sheet1", {{3, 2, "***"}, {4, 1, "***"}}},
+                           test::SheetSpec{"Padded", {{3, 1, "  ***  "}}}}
+            << std::vector<std::string>{"Padded"};
+    }
+
+    void playableSheetsInWorkbookOrder() {
+        QFETCH(std::vector<test::SheetSpec>, sheets);
+        QFETCH(std::vector<std::string>, names);
+        const QString path = path_in("a", "book.xlsx");
+        write(path, sheets);
+        open(path);
+        QCOMPARE(sheets_of("book.xlsx"), names);
+    }
+
+    void baseNameIsTheLastComponent() {
+        QCOMPARE(base_name("/music/scores/Song.XLSX"), std::string("Song.XLSX"));
+        QCOMPARE(base_name("song.xlsx"), std::string("song.xlsx"));
+    }
+};
+
+}  // namespace sorvane::workbooks
+
+QTEST_MAIN(sorvane::workbooks::LoadedFilesTest)
+#include "loaded_files_test.moc"
