@@ -1,0 +1,46 @@
+#include "playback_window/play_state.h"
+
+#include <QPushButton>
+
+#include "app/sorvane_app.h"
+#include "app/widget_look.h"
+
+namespace sorvane::playback {
+
+PlayState play_state(bool is_playing, bool is_paused) {
+    if (!is_playing) {
+        return PlayState::idle;
+    }
+    return is_paused ? PlayState::paused : PlayState::playing;
+}
+
+std::string_view play_button_key(PlayState state) {
+    switch (state) {
+        case PlayState::playing:
+            return "play_btn_pause";
+        case PlayState::paused:
+            return "play_btn_resume";
+        case PlayState::idle:
+            break;
+    }
+    return "play_btn_play";
+}
+
+QColor play_button_colour(PlayState state) {
+    switch (state) {
+        case PlayState::playing:
+            return QColor("orange");
+        case PlayState::paused:
+            return QColor("yellow");
+        case PlayState::idle:
+            break;
+    }
+    return QColor("lightblue");
+}
+
+void show_play_state(QPushButton* button, PlayState state, const app::SorvaneApp& app) {
+    button->setText(QString::fromStdString(app.t(play_button_key(state))));
+    app::set_background(button, play_button_colour(state));
+}
+
+}  // namespace sorvane::playback

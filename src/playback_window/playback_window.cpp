@@ -1,0 +1,332 @@
+#include "playback_window/playback_window.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <algorithm>
+#include <iostream>
+#include <stdexcept>
+
+#include "app/sorvane_app.h"
+#include "app/widget_look.h"
+#include "midi/instruments.h"
+#include "playback_window/play_state.h"
+#include "playback_window/run_settings_reader.h"
+#include "playback_window/setting_spin_box.h"
+#include "workbooks/playable_sheets.h"
+
+namespace sorvane::playback {
+
+namespace {
+
+constexpr QSize WINDOW_SIZE{540, 550};
+constexpr int OFFSET_RIGHT_OF_MAIN = 515;
+
+QString to_qt(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QStringList to_qt(const std::vector<std::string>& texts) {
+    QStringList list;
+    for (const std::string& text : texts) {
+        list << to_qt(text);
+    }
+    return list;
+}
+
+QListWidget* list_box(QWidget* parent, int lines) {
+    auto* list = new QListWidget(parent);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setFixedHeight(lines * list->fontMetrics().lineSpacing() + 2 * list->frameWidth() + 4);
+    return list;
+}
+
+QPushButton* sized_button(QWidget* parent, int chars) {
+    auto* button = new QPushButton(parent);
+    app::set_width_in_chars(button, chars);
+    return button;
+}
+
+}  // namespace
+
+std::optional<std::string> selected_name(const QListWidget* list) {
+    const auto items = list->selectedItems();
+    if (items.isEmpty()) {
+        return std::nullopt;
+    }
+    return items.front()->text().toStdString();
+}
+
+PlaybackWindow::PlaybackWindow(app::SorvaneApp& app, QWidget* main_window)
+    : QWidget(main_window, Qt::Window), app_(app) {
+    // Close destroys the window; a run under way goes on without it.
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(qt("play_title"));
+    resize(WINDOW_SIZE);
+    move(main_window->pos() + QPoint(OFFSET_RIGHT_OF_MAIN, 0));
+    build_widgets();
+    connect_actions();
+    refresh_lists();
+
+    QPointer<PlaybackWindow> self(this);
+    app_.update_selection_window_text = [self] {
+        if (self) {
+            self->update_selection_window_text();
+        }
+    };
+}
+
+QString PlaybackWindow::qt(std::string_view key) const {
+    return to_qt(app_.t(key));
+}
+
+void PlaybackWindow::build_widgets() {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    sw_title_label = new QLabel(this);
+    sw_title_label->setFont(app::gothic_font(14, true));
+    app::add_row(column, sw_title_label, Qt::AlignHCenter, {0, 15, 0, 0});
+
+    app::add_row(column, build_list_frame(), {}, {0, 30, 0, 0});
+    app::add_row(column, build_play_frame(), Qt::AlignHCenter, {0, 5, 0, 5});
+
+    sw_btn_close = sized_button(this, 14);
+    app::add_row(column, sw_btn_close, Qt::AlignHCenter, {0, 25, 0, 10});
+    column->addStretch();
+    relabel();
+}
+
+QWidget* PlaybackWindow::build_list_frame() {
+    auto* ctrl_container = new QWidget(this);
+    auto* column = new QVBoxLayout(ctrl_container);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* top_btn_f = new QWidget(ctrl_container);
+    auto* buttons = new QGridLayout(top_btn_f);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(0);
+    sw_btn_refresh = sized_button(top_btn_f, 10);
+    sw_btn_reload = sized_button(top_btn_f, 20);
+    sw_btn_remove = sized_button(top_btn_f, 28);
+    int grid_column = 0;
+    for (QPushButton* button : {sw_btn_refresh, sw_btn_reload, sw_btn_remove}) {
+        app::add_grid_cell(buttons, button, 0, grid_column++, {2, 0, 2, 0});
+    }
+    app::add_row(column, top_btn_f, Qt::AlignHCenter, {0, 0, 0, 5});
+
+    file_list = list_box(ctrl_container, 4);
+    app::add_row(column, file_list, {}, {20, 0, 20, 0});
+    sheet_list = list_box(ctrl_container, 6);
+    app::add_row(column, sheet_list, {}, {20, 5, 20, 5});
+
+    app::add_row(column, build_settings_frame(), Qt::AlignHCenter, {0, 5, 0, 5});
+    return ctrl_container;
+}
+
+QWidget* PlaybackWindow::build_settings_frame() {
+    auto* conf_f = new QWidget(this);
+    auto* grid = new QGridLayout(conf_f);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+
+    sw_lbl_speed = new QLabel(conf_f);
+    speed_v = new QLineEdit(QStringLiteral("1.0"), conf_f);
+    app::set_width_in_chars(speed_v, 8);
+    sw_lbl_msr = new QLabel(conf_f);
+    start_msr_v = new QLineEdit(QStringLiteral("1"), conf_f);
+    app::set_width_in_chars(start_msr_v, 8);
+    sw_lbl_trans = new QLabel(conf_f);
+    transpose_v = new SettingSpinBox(-5, 6, 0, conf_f);
+    app::set_width_in_chars(transpose_v, 7);
+    sw_lbl_vol = new QLabel(conf_f);
+    volume_v = new SettingSpinBox(0, 127, 80, conf_f);
+    app::set_width_in_chars(volume_v, 7);
+    sw_lbl_inst = new QLabel(conf_f);
+    sw_inst_c = new QComboBox(conf_f);  // not editable: only the listed names
+    sw_inst_c->addItems(to_qt(midi::inst_data(app_.lang())));
+    app::set_width_in_chars(sw_inst_c, 12);
+
+    const std::pair<QLabel*, QWidget*> rows[] = {{sw_lbl_speed, speed_v},
+                                                 {sw_lbl_msr, start_msr_v},
+                                                 {sw_lbl_trans, transpose_v},
+                                                 {sw_lbl_vol, volume_v},
+                                                 {sw_lbl_inst, sw_inst_c}};
+    int row = 0;
+    for (auto [label, field] : rows) {
+        grid->addWidget(label, row, 0, Qt::AlignCenter);
+        grid->addWidget(field, row, 1, Qt::AlignCenter);
+        ++row;
+    }
+    return conf_f;
+}
+
+QWidget* PlaybackWindow::build_play_frame() {
+    auto* btn_f = new QWidget(this);
+    auto* grid = new QGridLayout(btn_f);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    sw_btn_play = sized_button(btn_f, 10);
+    sw_btn_stop = sized_button(btn_f, 10);
+    for (QPushButton* button : {sw_btn_play, sw_btn_stop}) {
+        app::set_height_in_lines(button, 2);
+    }
+    // A new window starts idle whatever the flags say; its first press acts by the flags.
+    show_play_state(sw_btn_play, PlayState::idle, app_);
+    app::set_background(sw_btn_stop, QColor("pink"));
+    app::add_grid_cell(grid, sw_btn_play, 0, 0, {5, 0, 5, 0});
+    app::add_grid_cell(grid, sw_btn_stop, 0, 1, {5, 0, 5, 0});
+    return btn_f;
+}
+
+void PlaybackWindow::connect_actions() {
+    connect(sw_btn_refresh, &QPushButton::clicked, this, &PlaybackWindow::refresh_lists);
+    connect(sw_btn_reload, &QPushButton::clicked, this, &PlaybackWindow::reload_selected_file);
+    connect(sw_btn_remove, &QPushButton::clicked, this, &PlaybackWindow::remove_selected_file);
+    connect(file_list, &QListWidget::itemSelectionChanged, this, &PlaybackWindow::on_file_select);
+    connect(sw_btn_play, &QPushButton::clicked, this, &PlaybackWindow::toggle_play);
+    connect(sw_btn_stop, &QPushButton::clicked, this, &PlaybackWindow::stop_playback);
+    connect(sw_btn_close, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void PlaybackWindow::relabel() {
+    setWindowTitle(qt("play_title"));
+    sw_title_label->setText(qt("play_title"));
+    sw_btn_refresh->setText(qt("play_refresh"));
+    sw_btn_reload->setText(qt("play_reload"));
+    sw_btn_remove->setText(qt("play_remove"));
+    sw_lbl_speed->setText(qt("play_speed"));
+    sw_lbl_msr->setText(qt("play_msr"));
+    sw_lbl_trans->setText(qt("play_trans"));
+    sw_lbl_vol->setText(qt("play_vol"));
+    sw_lbl_inst->setText(qt("play_inst"));
+    sw_btn_close->setText(qt("btn_close"));
+    sw_btn_stop->setText(qt("play_btn_stop"));
+}
+
+void PlaybackWindow::refresh_lists() {
+    file_list->clear();
+    sheet_list->clear();
+    file_list->addItems(to_qt(app_.loaded_files.names()));
+}
+
+void PlaybackWindow::on_file_select() {
+    sheet_list->clear();
+    const auto file = selected_name(file_list);
+    const workbooks::LoadedFile* entry = file ? app_.loaded_files.find(*file) : nullptr;
+    if (entry != nullptr) {
+        sheet_list->addItems(to_qt(workbooks::playable_sheets(*entry->wb)));
+    }
+}
+
+void PlaybackWindow::reload_selected_file() {
+    const auto file = selected_name(file_list);
+    if (!file) {
+        return;
+    }
+    const auto sheet = selected_name(sheet_list);
+    if (!app_.loaded_files.reload_file(*file)) {
+        return;
+    }
+    on_file_select();
+    if (!sheet) {
+        return;
+    }
+    const auto found = sheet_list->findItems(to_qt(*sheet), Qt::MatchExactly);
+    if (!found.isEmpty()) {
+        sheet_list->clearSelection();
+        found.front()->setSelected(true);
+        sheet_list->setCurrentItem(found.front());
+        sheet_list->scrollToItem(found.front());
+    }
+}
+
+void PlaybackWindow::remove_selected_file() {
+    const auto file = selected_name(file_list);
+    if (file && app_.loaded_files.remove_file(*file)) {
+        refresh_lists();
+    }
+}
+
+void PlaybackWindow::toggle_play() {
+    switch (play_state(app_.is_playing, app_.is_paused)) {
+        case PlayState::idle:
+            start_run();
+            return;
+        case PlayState::playing:
+            app_.conductor().pause();
+            app_.is_paused = true;
+            show_play_state(sw_btn_play, PlayState::paused, app_);
+            return;
+        case PlayState::paused:
+            app_.is_paused = false;
+            app_.conductor().resume();
+            show_play_state(sw_btn_play, PlayState::playing, app_);
+            return;
+    }
+}
+
+void PlaybackWindow::start_run() {
+    const auto file = selected_name(file_list);
+    const auto sheet_name = selected_name(sheet_list);
+    if (!file || !sheet_name) {
+        return;
+    }
+    // Everything is checked before the Play line, so a refusal leaves the state idle.
+    const workbooks::LoadedFile* entry = app_.loaded_files.find(*file);
+    auto ws = entry != nullptr ? entry->wb->sheet(*sheet_name) : nullptr;
+    if (!ws) {
+        // The same name was loaded again, with other sheets, after the list was filled.
+        // Standard error alone would leave the user without a word: the log says it too.
+        const std::string reason =
+            "the workbook " + *file + " has no sheet named \"" + *sheet_name + "\"";
+        std::cerr << reason << '\n';
+        app_.log("Error: " + reason);
+        return;
+    }
+    performance::RunSettings settings;
+    try {
+        settings = read_run_settings({speed_v->text(), start_msr_v->text(), transpose_v->text(),
+                                      volume_v->text(), sw_inst_c->currentText()});
+    } catch (const std::invalid_argument& refusal) {
+        app_.log(std::string("Error: ") + refusal.what());
+        return;
+    }
+    app_.log(app_.t("play_btn_play") + ": " + *sheet_name);
+    app_.is_paused = false;
+    app_.is_playing = true;
+    show_play_state(sw_btn_play, PlayState::playing, app_);
+    app_.execute_logic(std::move(ws), settings.speed_factor, settings.inst_name, settings.start_msr,
+                       settings.transpose, settings.volume, sw_btn_play);
+}
+
+void PlaybackWindow::stop_playback() {
+    app_.conductor().stop();
+    app_.is_playing = false;
+    app_.is_paused = false;
+    show_play_state(sw_btn_play, PlayState::idle, app_);
+}
+
+void PlaybackWindow::update_selection_window_text() {
+    relabel();
+    // The names of both languages stand in the same order, so a choice keeps its position.
+    const std::string_view before = app_.lang() == "en" ? "jp" : "en";
+    const auto previous = midi::inst_data(before);
+    const std::string shown = sw_inst_c->currentText().toStdString();
+    const auto found = std::find(previous.begin(), previous.end(), shown);
+    const int index = sw_inst_c->currentIndex();
+    sw_inst_c->clear();
+    sw_inst_c->addItems(to_qt(midi::inst_data(app_.lang())));
+    sw_inst_c->setCurrentIndex(found != previous.end() ? static_cast<int>(found - previous.begin())
+                                                       : std::max(index, 0));
+    // The Play button keeps its background: only its text follows the language.
+    sw_btn_play->setText(qt(play_button_key(play_state(app_.is_playing, app_.is_paused))));
+}
+
+}  // namespace sorvane::playback

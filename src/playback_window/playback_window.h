@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+#include <string>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace sorvane::app {
+class SorvaneApp;
+}
+
+// The playback window: the loaded workbooks and the playable sheets of the chosen one,
+// the settings of a run, and Play (pause, resume) and Stop. A top-level child of the
+// main window, destroyed with it or by its own Close.
+namespace sorvane::playback {
+
+class SettingSpinBox;
+
+class PlaybackWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    // Builds the window for `app` beside `main_window`, with fresh lists, nothing selected,
+    // the settings of a new window and the Play button in the idle look; it becomes the
+    // target of `update_selection_window_text`.
+    PlaybackWindow(app::SorvaneApp& app, QWidget* main_window);
+
+    // `refresh_lists`: the registry's names in order; nothing selected, no sheets.
+    void refresh_lists();
+    // `on_file_select`: the playable sheets of the selected file, or none.
+    void on_file_select();
+    // `reload_selected_file`: reads the selected file again and keeps the chosen sheet
+    // selected and in view while it is still playable. Nothing without a selected file.
+    void reload_selected_file();
+    // `remove_selected_file`: drops the selected file from the registry and refreshes.
+    void remove_selected_file();
+    // `toggle_play`: idle starts a run of the selected sheet, playing pauses, paused
+    // resumes. A setting that is no number, or a sheet the workbook no longer has, starts
+    // nothing and logs "Error: " with the reason.
+    void toggle_play();
+    // `stop_playback`: stops the run under way (in any state) and shows the idle look.
+    void stop_playback();
+    // `update_selection_window_text`: relabels in the current language, carrying the
+    // instrument over by position.
+    void update_selection_window_text();
+
+    QLabel* sw_title_label = nullptr;
+    QPushButton* sw_btn_refresh = nullptr;
+    QPushButton* sw_btn_reload = nullptr;
+    QPushButton* sw_btn_remove = nullptr;
+    QListWidget* file_list = nullptr;
+    QListWidget* sheet_list = nullptr;
+    QLabel* sw_lbl_speed = nullptr;
+    QLineEdit* speed_v = nullptr;
+    QLabel* sw_lbl_msr = nullptr;
+    QLineEdit* start_msr_v = nullptr;
+    QLabel* sw_lbl_trans = nullptr;
+    SettingSpinBox* transpose_v = nullptr;
+    QLabel* sw_lbl_vol = nullptr;
+    SettingSpinBox* volume_v = nullptr;
+    QLabel* sw_lbl_inst = nullptr;
+    QComboBox* sw_inst_c = nullptr;
+    QPushButton* sw_btn_play = nullptr;
+    QPushButton* sw_btn_stop = nullptr;
+    QPushButton* sw_btn_close = nullptr;
+
+  private:
+    void build_widgets();
+    QWidget* build_list_frame();
+    QWidget* build_settings_frame();
+    QWidget* build_play_frame();
+    void connect_actions();
+    void relabel();
+    void start_run();
+    QString qt(std::string_view key) const;
+
+    app::SorvaneApp& app_;
+};
+
+// The selected item's text of a single-selection list, or nothing.
+std::optional<std::string> selected_name(const QListWidget* list);
+
+}  // namespace sorvane::playback

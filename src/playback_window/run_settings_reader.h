@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include "performance/performance_run.h"
+
+// The playback window's settings as the user typed them, read into the settings of a run.
+namespace sorvane::playback {
+
+struct SettingTexts {
+    QString speed;      // `speed_v`
+    QString start_msr;  // `start_msr_v`
+    QString transpose;  // `transpose_v`
+    QString volume;     // `volume_v`
+    QString inst_name;  // the text of `sw_inst_c`
+};
+
+// The run settings: the speed as any finite real; the start measure, transposition and
+// volume as integers, a real cut toward zero; the volume limited to 0..127. Throws
+// std::invalid_argument naming the first setting that does not read as a number.
+performance::RunSettings read_run_settings(const SettingTexts& texts);
+
+}  // namespace sorvane::playback

@@ -1,0 +1,563 @@
+#include "playback_window/playback_window.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+#include "app/widget_look.h"
+#include "midi/instruments.h"
+#include "playback_window/setting_spin_box.h"
+#include "program_fixture.h"
+#include "test_workbook_writer.h"
+
+namespace sorvane::playback {
+
+using test::ProgramFixture;
+using test::SAMPLE_SCORE;
+
+namespace {
+
+const QColor LIGHTBLUE("lightblue");
+const QColor ORANGE("orange");
+const QColor YELLOW("yellow");
+const QColor PINK("pink");
+
+QStringList names_of(std::string_view lang) {
+    QStringList names;
+    for (const std::string& name : midi::inst_data(lang)) {
+        names << QString::fromStdString(name);
+    }
+    return names;
+}
+
+// The note-on messages of a recording.
+std::vector<test::SentMessage> note_ons(const test::Recording& recording) {
+    std::vector<test::SentMessage> found;
+    for (const auto& message : recording.messages()) {
+        if ((message.status & 0xF0) == 0x90) {
+            found.push_back(message);
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+class PlaybackWindowTest : public QObject {
+    Q_OBJECT
+
+  private:
+    ProgramFixture program_;
+
+    QString folder_path(const QString& folder, const QString& name) {
+        QDir(program_.dir->path()).mkpath(folder);
+        return program_.dir->filePath(folder + "/" + name);
+    }
+
+    static void expect_look(const QPushButton* button, const QString& text, const QColor& colour) {
+        QCOMPARE(button->text(), text);
+        QCOMPARE(app::background(button), colour);
+    }
+
+    void expect_state(const PlaybackWindow* window, bool playing, bool paused, const char* key,
+                      const QColor& colour) {
+        QCOMPARE(program_.app->is_playing, playing);
+        QCOMPARE(program_.app->is_paused, paused);
+        expect_look(window->sw_btn_play, program_.text(key), colour);
+    }
+
+    // Plays the sample with these settings against a recording output, stops the run at
+    // its first note and gives the note-ons it sent.
+    void play_to_first_note(const QString& start_msr, const QString& transpose,
+                            const QString& volume, std::vector<test::SentMessage>& notes) {
+        program_.start(true);
+        PlaybackWindow* window = program_.choose_sample();
+        window->start_msr_v->setText(start_msr);
+        window->transpose_v->set_text(transpose);
+        window->volume_v->set_text(volume);
+        window->sw_btn_play->click();
+        QTRY_VERIFY(!note_ons(*program_.recording).empty());
+        window->sw_btn_stop->click();
+        program_.wait_for_ends(1);
+        notes = note_ons(*program_.recording);
+    }
+
+    QString first_step_line() const {
+        for (const QString& line : program_.log_lines()) {
+            if (line.startsWith('[')) {
+                return line;
+            }
+        }
+        return {};
+    }
+
+  private slots:
+    void cleanup() { program_.finish(); }
+
+    void windowIsBuiltAsTheTableSays() {
+        program_.start(false);
+        PlaybackWindow* window = program_.open_window();
+        QVERIFY(window != nullptr);
+        QCOMPARE(window->parentWidget(), program_.app->root());
+        QVERIFY(window->isWindow());
+        QCOMPARE(window->windowTitle(), QStringLiteral("自動演奏設定"));
+        QCOMPARE(window->size(), QSize(540, 550));
+        QCOMPARE(window->pos(), program_.app->root()->pos() + QPoint(515, 0));
+        QCOMPARE(window->sw_title_label->text(), QStringLiteral("自動演奏設定"));
+        QVERIFY(window->sw_title_label->font().bold());
+        QCOMPARE(window->sw_title_label->font().pointSize(), 14);
+        QCOMPARE(window->sw_btn_refresh->text(), QStringLiteral("リスト更新"));
+        QCOMPARE(window->sw_btn_reload->text(), QStringLiteral("選択ファイルを再読込"));
+        QCOMPARE(window->sw_btn_remove->text(), QStringLiteral("選択ファイルをリストから削除"));
+        QCOMPARE(window->sw_lbl_speed->text(), QStringLiteral("速度倍率:"));
+        QCOMPARE(window->sw_lbl_msr->text(), QStringLiteral("開始小節:"));
+        QCOMPARE(window->sw_lbl_trans->text(), QStringLiteral("移調:"));
+        QCOMPARE(window->sw_lbl_vol->text(), QStringLiteral("音量 (0-127):"));
+        QCOMPARE(window->sw_lbl_inst->text(), QStringLiteral("音色:"));
+        QCOMPARE(window->speed_v->text(), QStringLiteral("1.0"));
+        QCOMPARE(window->start_msr_v->text(), QStringLiteral("1"));
+        QCOMPARE(window->transpose_v->text(), QStringLiteral("0"));
+        QCOMPARE(window->volume_v->text(), QStringLiteral("80"));
+        QCOMPARE(window->sw_inst_c->isEditable(), false);
+        QCOMPARE(window->sw_inst_c->currentText(), names_of("jp").front());
+        QCOMPARE(window->sw_inst_c->count(), 10);
+        expect_look(window->sw_btn_play, QStringLiteral("再生"), LIGHTBLUE);
+        expect_look(window->sw_btn_stop, QStringLiteral("停止"), PINK);
+        QCOMPARE(window->sw_btn_close->text(), QStringLiteral("閉じる"));
+        // Widths follow the characters of the table; the sheet list is the taller list.
+        QVERIFY(window->sw_btn_refresh->width() < window->sw_btn_reload->width());
+        QVERIFY(window->sw_btn_reload->width() < window->sw_btn_remove->width());
+        QVERIFY(window->file_list->height() < window->sheet_list->height());
+        QCOMPARE(window->sw_btn_play->height(), window->sw_btn_stop->height());
+        QVERIFY(window->sw_btn_play->height() > window->sw_btn_close->height());
+        QVERIFY(window->file_list->width() > 400);  // it fills the width
+    }
+
+    void autoPlaybackTwiceRaisesTheSameWindow() {
+        program_.start(false);
+        program_.load(SAMPLE_SCORE);
+        PlaybackWindow* window = program_.open_window();
+        ProgramFixture::click_item(window->file_list, "ode_to_joy.xlsx");
+        window->speed_v->setText("2.5");
+        QCOMPARE(program_.open_window(), window);
+        QCOMPARE(window->speed_v->text(), QStringLiteral("2.5"));
+        QCOMPARE(ProgramFixture::selected_texts(window->file_list), QStringList{"ode_to_joy.xlsx"});
+        QCOMPARE(program_.app->root()->findChildren<PlaybackWindow*>().size(), qsizetype{1});
+    }
+
+    void closingAndReopeningGivesAFreshWindow() {
+        program_.start(false);
+        PlaybackWindow* window = program_.choose_sample();
+        window->speed_v->setText("3");
+        window->start_msr_v->setText("5");
+        window->transpose_v->set_text("4");
+        window->volume_v->set_text("20");
+        window->sw_inst_c->setCurrentIndex(3);
+        window->sw_btn_close->click();
+        QTRY_VERIFY(program_.app->selection_window.isNull());
+
+        window = program_.open_window();
+        QCOMPARE(window->speed_v->text(), QStringLiteral("1.0"));
+        QCOMPARE(window->start_msr_v->text(), QStringLiteral("1"));
+        QCOMPARE(window->transpose_v->text(), QStringLiteral("0"));
+        QCOMPARE(window->volume_v->text(), QStringLiteral("80"));
+        QCOMPARE(window->sw_inst_c->currentIndex(), 0);
+        QCOMPARE(ProgramFixture::texts_of(window->file_list), QStringList{"ode_to_joy.xlsx"});
+        QVERIFY(window->file_list->selectedItems().isEmpty());
+        QCOMPARE(window->sheet_list->count(), 0);
+    }
+
+    void listsKeepTheirSelectionsApart() {
+        program_.start(false);
+        const QString other = folder_path("b", "other.xlsx");
+        sorvane::test::write_workbook(
+            other.toStdString(), {sorvane::test::playable("First"), sorvane::test::plain("Notes"),
+                                  sorvane::test::playable("Second")});
+        program_.load(SAMPLE_SCORE);
+        program_.load(other);
+        PlaybackWindow* window = program_.open_window();
+        QCOMPARE(ProgramFixture::texts_of(window->file_list),
+                 (QStringList{"ode_to_joy.xlsx", "other.xlsx"}));
+        QCOMPARE(window->sheet_list->count(), 0);
+
+        ProgramFixture::click_item(window->file_list, "other.xlsx");
+        QCOMPARE(ProgramFixture::texts_of(window->sheet_list), (QStringList{"First", "Second"}));
+        ProgramFixture::click_item(window->sheet_list, "Second");
+        QCOMPARE(ProgramFixture::selected_texts(window->file_list), QStringList{"other.xlsx"});
+        QCOMPARE(ProgramFixture::selected_texts(window->sheet_list), QStringList{"Second"});
+
+        // Selecting text in a field clears neither list.
+        window->speed_v->setFocus();
+        window->speed_v->selectAll();
+        QTest::keyClick(window->start_msr_v, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(ProgramFixture::selected_texts(window->file_list), QStringList{"other.xlsx"});
+        QCOMPARE(ProgramFixture::selected_texts(window->sheet_list), QStringList{"Second"});
+
+        ProgramFixture::click_item(window->file_list, "ode_to_joy.xlsx");
+        QCOMPARE(ProgramFixture::texts_of(window->sheet_list), QStringList{"Ode to Joy"});
+        QVERIFY(window->sheet_list->selectedItems().isEmpty());
+    }
+
+    void aFileLoadedMeanwhileShowsAfterRefresh() {
+        program_.start(false);
+        PlaybackWindow* window = program_.open_window();
+        program_.load(SAMPLE_SCORE);
+        QCOMPARE(window->file_list->count(), 0);
+        window->sw_btn_refresh->click();
+        QCOMPARE(ProgramFixture::texts_of(window->file_list), QStringList{"ode_to_joy.xlsx"});
+        QVERIFY(window->file_list->selectedItems().isEmpty());
+    }
+
+    void reloadKeepsTheChosenSheetWhileItIsPlayable_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("selected");
+        QTest::newRow("still playable") << "none" << QStringList{"S12"};
+        QTest::newRow("A3 no longer marked") << "unmark" << QStringList{};
+        QTest::newRow("sheet gone") << "drop" << QStringList{};
+    }
+
+    void reloadKeepsTheChosenSheetWhileItIsPlayable() {
+        QFETCH(QString, change);
+        QFETCH(QStringList, selected);
+        program_.start(false);
+        const auto book = [&change](bool changed) {
+            std::vector<sorvane::test::SheetSpec> sheets;
+            for (int i = 1; i <= 12; ++i) {
+                sheets.push_back(sorvane::test::playable("S" + std::to_string(i)));
+            }
+            if (changed && change == "unmark") {
+                sheets.back() = sorvane::test::plain("S12");
+            } else if (changed && change == "drop") {
+                sheets.pop_back();
+            }
+            return sheets;
+        };
+        const QString path = folder_path("a", "book.xlsx");
+        sorvane::test::write_workbook(path.toStdString(), book(false));
+        program_.load(path);
+        PlaybackWindow* window = program_.open_window();
+        ProgramFixture::click_item(window->file_list, "book.xlsx");
+        ProgramFixture::click_item(window->sheet_list, "S12");
+        window->sheet_list->scrollToTop();
+
+        sorvane::test::write_workbook(path.toStdString(), book(true));
+        window->sw_btn_reload->click();
+        QCOMPARE(program_.log_lines().last(), QStringLiteral("ファイル読み込み成功: book.xlsx"));
+        QCOMPARE(ProgramFixture::selected_texts(window->file_list), QStringList{"book.xlsx"});
+        QCOMPARE(ProgramFixture::selected_texts(window->sheet_list), selected);
+        if (!selected.isEmpty()) {
+            const QListWidgetItem* item = window->sheet_list->selectedItems().front();
+            const QRect shown = window->sheet_list->viewport()->rect();
+            QVERIFY(shown.contains(window->sheet_list->visualItemRect(item)));
+        }
+    }
+
+    void reloadOfAGoneFileLeavesTheLists() {
+        program_.start(false);
+        const QString path = folder_path("a", "book.xlsx");
+        sorvane::test::write_workbook(path.toStdString(), {sorvane::test::playable("S1")});
+        program_.load(path);
+        PlaybackWindow* window = program_.open_window();
+        ProgramFixture::click_item(window->file_list, "book.xlsx");
+        ProgramFixture::click_item(window->sheet_list, "S1");
+        QVERIFY(QFile::remove(path));
+        const QStringList before = program_.log_lines();
+        window->sw_btn_reload->click();
+        QCOMPARE(program_.log_lines(), before);
+        QCOMPARE(ProgramFixture::selected_texts(window->sheet_list), QStringList{"S1"});
+    }
+
+    void removeRefreshesWithoutTheFileAndLogsNothing() {
+        program_.start(false);
+        const QString other = folder_path("b", "other.xlsx");
+        sorvane::test::write_workbook(other.toStdString(), {sorvane::test::playable("S1")});
+        program_.load(SAMPLE_SCORE);
+        program_.load(other);
+        PlaybackWindow* window = program_.open_window();
+        window->sw_btn_remove->click();  // nothing selected: nothing happens
+        QCOMPARE(window->file_list->count(), 2);
+        ProgramFixture::click_item(window->file_list, "ode_to_joy.xlsx");
+        ProgramFixture::click_item(window->sheet_list, "Ode to Joy");
+        const QStringList before = program_.log_lines();
+        window->sw_btn_remove->click();
+        QCOMPARE(ProgramFixture::texts_of(window->file_list), QStringList{"other.xlsx"});
+        QVERIFY(window->file_list->selectedItems().isEmpty());
+        QCOMPARE(window->sheet_list->count(), 0);
+        QCOMPARE(program_.app->loaded_files.names(), std::vector<std::string>{"other.xlsx"});
+        QCOMPARE(program_.log_lines(), before);
+    }
+
+    void playWithoutAFileOrASheetDoesNothing() {
+        program_.start(false);
+        program_.load(SAMPLE_SCORE);
+        PlaybackWindow* window = program_.open_window();
+        const QStringList before = program_.log_lines();
+        window->sw_btn_play->click();
+        ProgramFixture::click_item(window->file_list, "ode_to_joy.xlsx");
+        window->sw_btn_play->click();
+        QCOMPARE(program_.log_lines(), before);
+        expect_state(window, false, false, "play_btn_play", LIGHTBLUE);
+        QCOMPARE(program_.app->conductor().latest_run(), std::uint64_t{0});
+    }
+
+    void playButtonFollowsTheStateTable() {
+        program_.start(true);
+        PlaybackWindow* window = program_.choose_sample();
+        const int before = program_.log_lines().size();
+
+        window->sw_btn_play->click();  // idle -> playing
+        expect_state(window, true, false, "play_btn_pause", ORANGE);
+        QCOMPARE(program_.log_lines().at(before), QStringLiteral("再生: Ode to Joy"));
+        QTRY_COMPARE(program_.log_lines().value(before + 1),
+                     QStringLiteral("--- 演奏処理開始 ---"));
+
+        window->sw_btn_play->click();  // playing -> paused
+        expect_state(window, true, true, "play_btn_resume", YELLOW);
+        window->sw_btn_play->click();  // paused -> playing
+        expect_state(window, true, false, "play_btn_pause", ORANGE);
+        window->sw_btn_play->click();  // playing -> paused
+        window->sw_btn_stop->click();  // any -> idle
+        expect_state(window, false, false, "play_btn_play", LIGHTBLUE);
+        expect_look(window->sw_btn_stop, QStringLiteral("停止"), PINK);
+        program_.wait_for_ends(1);  // the run played the column it waited at and ended
+        expect_state(window, false, false, "play_btn_play", LIGHTBLUE);
+
+        window->sw_btn_stop->click();  // Stop in idle changes nothing
+        expect_state(window, false, false, "play_btn_play", LIGHTBLUE);
+        QCOMPARE(program_.app->conductor().latest_run(), std::uint64_t{1});
+    }
+
+    void runThatEndsByItselfResetsToIdle() {
+        program_.start(false);  // without an output the whole piece runs at once
+        PlaybackWindow* window = program_.choose_sample();
+        window->sw_btn_play->click();
+        expect_state(window, true, false, "play_btn_pause", ORANGE);
+        program_.wait_for_ends(1);
+        QTRY_VERIFY(!program_.app->is_playing);
+        expect_state(window, false, false, "play_btn_play", LIGHTBLUE);
+        QCOMPARE(program_.log_lines().last(), QStringLiteral("--- 演奏終了 ---"));
+    }
+
+    void playInEnglishLogsTheEnglishWord() {
+        program_.start(false);
+        program_.app->switch_lang();
+        PlaybackWindow* window = program_.choose_sample();
+        const int before = program_.log_lines().size();
+        window->sw_btn_play->click();
+        program_.wait_for_ends(1);
+        QCOMPARE(program_.log_lines().at(before), QStringLiteral("Play: Ode to Joy"));
+        QCOMPARE(program_.log_lines().at(before + 1), QStringLiteral("--- Playback Started ---"));
+    }
+
+    void languageSwitchWhilePausedRelabelsByState() {
+        program_.start(true);
+        PlaybackWindow* window = program_.choose_sample();
+        const int music_box = static_cast<int>(names_of("jp").indexOf("オルゴール"));
+        QVERIFY(music_box > 0);
+        window->sw_inst_c->setCurrentIndex(music_box);
+        window->sw_btn_play->click();
+        window->sw_btn_play->click();  // paused
+        program_.app->root()->btn_lang->click();
+
+        QCOMPARE(window->windowTitle(), QStringLiteral("Playback Settings"));
+        QCOMPARE(window->sw_title_label->text(), QStringLiteral("Playback Settings"));
+        QCOMPARE(window->sw_btn_refresh->text(), QStringLiteral("Refresh List"));
+        QCOMPARE(window->sw_btn_reload->text(), QStringLiteral("Reload Selected File"));
+        QCOMPARE(window->sw_btn_remove->text(), QStringLiteral("Remove Selected File From List"));
+        QCOMPARE(window->sw_lbl_speed->text(), QStringLiteral("Speed Ratio:"));
+        QCOMPARE(window->sw_lbl_msr->text(), QStringLiteral("Start Measure:"));
+        QCOMPARE(window->sw_lbl_trans->text(), QStringLiteral("Transpose:"));
+        QCOMPARE(window->sw_lbl_vol->text(), QStringLiteral("Volume (0-127):"));
+        QCOMPARE(window->sw_lbl_inst->text(), QStringLiteral("Instrument:"));
+        QCOMPARE(window->sw_btn_close->text(), QStringLiteral("Close"));
+        expect_state(window, true, true, "play_btn_resume", YELLOW);
+        QCOMPARE(window->sw_btn_play->text(), QStringLiteral("Resume"));
+        expect_look(window->sw_btn_stop, QStringLiteral("Stop"), PINK);
+        QCOMPARE(window->sw_inst_c->currentText(), QStringLiteral("Music Box"));
+        QStringList shown;
+        for (int i = 0; i < window->sw_inst_c->count(); ++i) {
+            shown << window->sw_inst_c->itemText(i);
+        }
+        QCOMPARE(shown, names_of("en"));
+
+        window->sw_btn_stop->click();
+        program_.wait_for_ends(1);
+        program_.recording->clear();
+        window->sw_btn_play->click();  // the next run gets the English name
+        QTRY_VERIFY(!program_.recording->messages().empty());
+        const test::SentMessage change = program_.recording->messages().front();
+        QCOMPARE(change.status, std::uint8_t{0xC0});
+        QCOMPARE(int{change.data1}, *midi::instrument_program("Music Box"));
+        window->sw_btn_stop->click();
+        program_.wait_for_ends(2);
+    }
+
+    void closingAndReopeningDuringARun() {
+        program_.start(true);
+        PlaybackWindow* window = program_.choose_sample();
+        window->sw_btn_play->click();
+        window->close();
+        QTRY_VERIFY(program_.app->selection_window.isNull());
+        QVERIFY(program_.app->is_playing);
+        QVERIFY(!program_.app->is_paused);
+
+        window = program_.open_window();
+        expect_look(window->sw_btn_play, QStringLiteral("再生"), LIGHTBLUE);
+        window->sw_btn_play->click();  // the flags say playing: this pauses
+        expect_state(window, true, true, "play_btn_resume", YELLOW);
+        window->sw_btn_play->click();
+        expect_state(window, true, false, "play_btn_pause", ORANGE);
+        window->sw_btn_stop->click();
+        program_.wait_for_ends(1);
+        expect_state(window, false, false, "play_btn_play", LIGHTBLUE);
+        QCOMPARE(program_.app->conductor().latest_run(), std::uint64_t{1});
+    }
+
+    void finalResetOfARunWhoseWindowClosedResetsOnlyTheFlags() {
+        program_.start(true);
+        PlaybackWindow* window = program_.choose_sample();
+        window->sw_btn_play->click();
+        window->close();
+        QTRY_VERIFY(program_.app->selection_window.isNull());
+        window = program_.open_window();
+        window->sw_btn_play->click();  // pauses the run started in the closed window
+        expect_state(window, true, true, "play_btn_resume", YELLOW);
+
+        program_.app->conductor().stop();  // the run ends without this window's Stop
+        program_.wait_for_ends(1);
+        QTRY_VERIFY(!program_.app->is_playing);
+        QVERIFY(!program_.app->is_paused);
+        expect_look(window->sw_btn_play, QStringLiteral("再開"), YELLOW);
+    }
+
+    void runEndingWithoutAWindowLeavesANewWindowIdle() {
+        program_.start(true);
+        PlaybackWindow* window = program_.choose_sample();
+        window->sw_btn_play->click();
+        window->sw_btn_play->click();  // paused
+        window->close();
+        QTRY_VERIFY(program_.app->selection_window.isNull());
+        program_.app->conductor().stop();
+        program_.wait_for_ends(1);
+        QTRY_VERIFY(!program_.app->is_playing);
+        window = program_.open_window();
+        window->sw_btn_play->click();  // nothing selected in a new window: stays idle
+        expect_state(window, false, false, "play_btn_play", LIGHTBLUE);
+    }
+
+    void playOnASheetTheWorkbookNoLongerHasStartsNothing() {
+        program_.start(false);
+        const QString first = folder_path("a", "book.xlsx");
+        const QString second = folder_path("b", "book.xlsx");
+        sorvane::test::write_workbook(first.toStdString(), {sorvane::test::playable("Old")});
+        sorvane::test::write_workbook(second.toStdString(), {sorvane::test::playable("New")});
+        program_.load(first);
+        PlaybackWindow* window = program_.open_window();
+        ProgramFixture::click_item(window->file_list, "book.xlsx");
+        ProgramFixture::click_item(window->sheet_list, "Old");
+        program_.load(second);
+        window->sw_btn_play->click();
+        const QString last = program_.log_lines().last();
+        QVERIFY2(last.startsWith("Error: ") && last.contains("Old"), qPrintable(last));
+        expect_state(window, false, false, "play_btn_play", LIGHTBLUE);
+        QCOMPARE(program_.app->conductor().latest_run(), std::uint64_t{0});
+    }
+
+    void spinArrowsStopAtTheEnds_data() {
+        QTest::addColumn<bool>("volume");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("presses");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("transpose up") << false << int{Qt::Key_Up} << 10 << "6";
+        QTest::newRow("transpose down") << false << int{Qt::Key_Down} << 10 << "-5";
+        QTest::newRow("volume up") << true << int{Qt::Key_Up} << 60 << "127";
+        QTest::newRow("volume down") << true << int{Qt::Key_Down} << 100 << "0";
+    }
+
+    void spinArrowsStopAtTheEnds() {
+        QFETCH(bool, volume);
+        QFETCH(int, key);
+        QFETCH(int, presses);
+        QFETCH(QString, shown);
+        program_.start(false);
+        PlaybackWindow* window = program_.open_window();
+        SettingSpinBox* box = volume ? window->volume_v : window->transpose_v;
+        for (int i = 0; i < presses; ++i) {
+            QTest::keyClick(box, static_cast<Qt::Key>(key));
+        }
+        QCOMPARE(box->text(), shown);
+    }
+
+    void typedTransposeOutsideTheArrowsStaysAsTyped() {
+        program_.start(false);
+        PlaybackWindow* window = program_.open_window();
+        window->transpose_v->set_text(QString());
+        QTest::keyClicks(window->transpose_v, "9");
+        QCOMPARE(window->transpose_v->text(), QStringLiteral("9"));
+        QTest::keyClick(window->transpose_v, Qt::Key_Down);  // back into the range
+        QCOMPARE(window->transpose_v->text(), QStringLiteral("6"));
+    }
+
+    void settingsReachTheRunAsTyped() {
+        std::vector<test::SentMessage> plain_notes;
+        std::vector<test::SentMessage> typed_notes;
+        play_to_first_note("2", "0", "80", plain_notes);
+        const QString plain_line = first_step_line();
+        play_to_first_note("2.7", "9", "300", typed_notes);
+        QVERIFY(!plain_notes.empty() && !typed_notes.empty());
+        QVERIFY2(first_step_line().startsWith("[2:"), qPrintable(first_step_line()));
+        QCOMPARE(first_step_line().section(' ', 0, 0), plain_line.section(' ', 0, 0));
+        QCOMPARE(int{typed_notes.front().data1}, plain_notes.front().data1 + 9);
+        QCOMPARE(int{plain_notes.front().data2}, 80);
+        QCOMPARE(int{typed_notes.front().data2}, 127);
+    }
+
+    void settingThatIsNoNumberStartsNothing_data() {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("speed") << 0 << "fast"
+                               << "Speed Ratio";
+        QTest::newRow("start measure") << 1 << ""
+                                       << "Start Measure";
+        QTest::newRow("transpose") << 2 << "up"
+                                   << "Transpose";
+        QTest::newRow("volume") << 3 << "loud"
+                                << "Volume";
+    }
+
+    void settingThatIsNoNumberStartsNothing() {
+        QFETCH(int, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, name);
+        program_.start(false);
+        PlaybackWindow* window = program_.choose_sample();
+        switch (field) {
+            case 0:
+                window->speed_v->setText(typed);
+                break;
+            case 1:
+                window->start_msr_v->setText(typed);
+                break;
+            case 2:
+                window->transpose_v->set_text(typed);
+                break;
+            default:
+                window->volume_v->set_text(typed);
+                break;
+        }
+        const int before = program_.log_lines().size();
+        window->sw_btn_play->click();
+        QCOMPARE(program_.log_lines().size(), before + 1);
+        const QString line = program_.log_lines().last();
+        QVERIFY2(line.startsWith("Error: " + name), qPrintable(line));
+        expect_state(window, false, false, "play_btn_play", LIGHTBLUE);
+        QCOMPARE(program_.app->conductor().latest_run(), std::uint64_t{0});
+    }
+};
+
+}  // namespace sorvane::playback
+
+QTEST_MAIN(sorvane::playback::PlaybackWindowTest)
+#include "playback_window_test.moc"

@@ -1,0 +1,99 @@
+#include "playback_window/run_settings_reader.h"
+
+#include <QtTest>
+#include <stdexcept>
+
+namespace sorvane::playback {
+
+class RunSettingsReaderTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void readsAsAPersonTypes_data() {
+        QTest::addColumn<QString>("speed");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("transpose");
+        QTest::addColumn<QString>("volume");
+        QTest::addColumn<double>("speed_factor");
+        QTest::addColumn<qint64>("start_msr");
+        QTest::addColumn<qint64>("semitones");
+        QTest::addColumn<qint64>("velocity");
+        QTest::newRow("a new window") << "1.0"
+                                      << "1"
+                                      << "0"
+                                      << "80" << 1.0 << qint64{1} << qint64{0} << qint64{80};
+        QTest::newRow("reals cut toward zero")
+            << "0.5"
+            << "2.7"
+            << "-2.7"
+            << "99.9" << 0.5 << qint64{2} << qint64{-2} << qint64{99};
+        QTest::newRow("spaces and exponents")
+            << " 2e0 "
+            << " 3 "
+            << "1e1"
+            << "1.0" << 2.0 << qint64{3} << qint64{10} << qint64{1};
+        QTest::newRow("beyond the arrows")
+            << "-1"
+            << "-4"
+            << "9"
+            << "300" << -1.0 << qint64{-4} << qint64{9} << qint64{127};
+        QTest::newRow("volume below the range")
+            << "100"
+            << "0"
+            << "-12"
+            << "-5" << 100.0 << qint64{0} << qint64{-12} << qint64{0};
+    }
+
+    void readsAsAPersonTypes() {
+        QFETCH(QString, speed);
+        QFETCH(QString, start);
+        QFETCH(QString, transpose);
+        QFETCH(QString, volume);
+        const auto settings = read_run_settings({speed, start, transpose, volume, "Piano"});
+        QTEST(settings.speed_factor, "speed_factor");
+        QTEST(qint64{settings.start_msr}, "start_msr");
+        QTEST(qint64{settings.transpose}, "semitones");
+        QTEST(qint64{settings.volume}, "velocity");
+        QCOMPARE(settings.inst_name, std::string("Piano"));
+    }
+
+    void refusesWhatIsNoNumber_data() {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("speed word") << 0 << "fast"
+                                    << "Speed Ratio is not a number: \"fast\"";
+        QTest::newRow("speed inf") << 0 << "inf"
+                                   << "Speed Ratio is not a number: \"inf\"";
+        QTest::newRow("speed nan") << 0 << "nan"
+                                   << "Speed Ratio is not a number: \"nan\"";
+        QTest::newRow("empty start") << 1 << ""
+                                     << "Start Measure is not a number: \"\"";
+        QTest::newRow("huge start") << 1 << "1e30"
+                                    << "Start Measure is not a number: \"1e30\"";
+        QTest::newRow("transpose") << 2 << "+-1"
+                                   << "Transpose is not a number: \"+-1\"";
+        QTest::newRow("volume") << 3 << "8O"
+                                << "Volume is not a number: \"8O\"";
+    }
+
+    void refusesWhatIsNoNumber() {
+        QFETCH(int, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, reason);
+        SettingTexts texts{"1.0", "1", "0", "80", "Piano"};
+        QString* fields[] = {&texts.speed, &texts.start_msr, &texts.transpose, &texts.volume};
+        *fields[field] = typed;
+        try {
+            read_run_settings(texts);
+            QFAIL("the setting was taken");
+        } catch (const std::invalid_argument& refusal) {
+            QCOMPARE(QString::fromStdString(refusal.what()), reason);
+        }
+    }
+};
+
+}  // namespace sorvane::playback
+
+QTEST_MAIN(sorvane::playback::RunSettingsReaderTest)
+#include "run_settings_reader_test.moc"
