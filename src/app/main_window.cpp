@@ -74,10 +74,8 @@ void MainWindow::create_menu(const TextLookup& t) {
     set_size_in_chars(log_area, 65, 10);
     add_row(column, log_area, Qt::AlignHCenter, {20, 2, 20, 2});
 
-    auto* log_btn_frame = new QWidget(this);
-    auto* grid = new QGridLayout(log_btn_frame);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
+    QWidget* log_btn_frame = nullptr;
+    QGridLayout* grid = grid_frame(this, log_btn_frame);
     btn_clear_log = new QPushButton(log_btn_frame);
     btn_save_log = new QPushButton(log_btn_frame);
     for (auto [button, grid_column] : {std::pair{btn_clear_log, 0}, std::pair{btn_save_log, 1}}) {

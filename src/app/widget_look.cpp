@@ -72,6 +72,14 @@ void add_row(QBoxLayout* column, QWidget* widget, Qt::Alignment alignment, QMarg
     column->addLayout(row);
 }
 
+QGridLayout* grid_frame(QWidget* parent, QWidget*& frame) {
+    frame = new QWidget(parent);
+    auto* grid = new QGridLayout(frame);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    return grid;
+}
+
 void add_grid_cell(QGridLayout* grid, QWidget* widget, int row, int column, QMargins padding) {
     auto* cell = new QHBoxLayout;
     cell->setContentsMargins(padding);

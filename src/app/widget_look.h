@@ -36,6 +36,9 @@ QColor background(const QPushButton* button);
 // empty `alignment` lets it fill the width.
 void add_row(QBoxLayout* column, QWidget* widget, Qt::Alignment alignment, QMargins padding);
 
+// A frame laid out as a grid without margins or spacing between its cells.
+QGridLayout* grid_frame(QWidget* parent, QWidget*& frame);
+
 // Puts `widget` into a cell of `grid`, with padding in pixels around it.
 void add_grid_cell(QGridLayout* grid, QWidget* widget, int row, int column, QMargins padding);
 

@@ -108,10 +108,8 @@ QWidget* PlaybackWindow::build_list_frame() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* top_btn_f = new QWidget(ctrl_container);
-    auto* buttons = new QGridLayout(top_btn_f);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(0);
+    QWidget* top_btn_f = nullptr;
+    QGridLayout* buttons = app::grid_frame(ctrl_container, top_btn_f);
     sw_btn_refresh = sized_button(top_btn_f, 10);
     sw_btn_reload = sized_button(top_btn_f, 20);
     sw_btn_remove = sized_button(top_btn_f, 28);
@@ -131,10 +129,8 @@ QWidget* PlaybackWindow::build_list_frame() {
 }
 
 QWidget* PlaybackWindow::build_settings_frame() {
-    auto* conf_f = new QWidget(this);
-    auto* grid = new QGridLayout(conf_f);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
+    QWidget* conf_f = nullptr;
+    QGridLayout* grid = app::grid_frame(this, conf_f);
 
     sw_lbl_speed = new QLabel(conf_f);
     speed_v = new QLineEdit(QStringLiteral("1.0"), conf_f);
@@ -168,10 +164,8 @@ QWidget* PlaybackWindow::build_settings_frame() {
 }
 
 QWidget* PlaybackWindow::build_play_frame() {
-    auto* btn_f = new QWidget(this);
-    auto* grid = new QGridLayout(btn_f);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
+    QWidget* btn_f = nullptr;
+    QGridLayout* grid = app::grid_frame(this, btn_f);
     sw_btn_play = sized_button(btn_f, 10);
     sw_btn_stop = sized_button(btn_f, 10);
     for (QPushButton* button : {sw_btn_play, sw_btn_stop}) {

@@ -83,6 +83,12 @@ class PlaybackWindowTest : public QObject {
         notes = note_ons(*program_.recording);
     }
 
+    // Closes the window as its title bar's close button does, and waits until it is gone.
+    void close_window(PlaybackWindow* window) {
+        window->close();
+        QTRY_VERIFY(program_.app->selection_window.isNull());
+    }
+
     QString first_step_line() const {
         for (const QString& line : program_.log_lines()) {
             if (line.startsWith('[')) {
@@ -397,8 +403,7 @@ class PlaybackWindowTest : public QObject {
         program_.start(true);
         PlaybackWindow* window = program_.choose_sample();
         window->sw_btn_play->click();
-        window->close();
-        QTRY_VERIFY(program_.app->selection_window.isNull());
+        close_window(window);
         QVERIFY(program_.app->is_playing);
         QVERIFY(!program_.app->is_paused);
 
@@ -418,8 +423,7 @@ class PlaybackWindowTest : public QObject {
         program_.start(true);
         PlaybackWindow* window = program_.choose_sample();
         window->sw_btn_play->click();
-        window->close();
-        QTRY_VERIFY(program_.app->selection_window.isNull());
+        close_window(window);
         window = program_.open_window();
         window->sw_btn_play->click();  // pauses the run started in the closed window
         expect_state(window, true, true, "play_btn_resume", YELLOW);
@@ -436,8 +440,7 @@ class PlaybackWindowTest : public QObject {
         PlaybackWindow* window = program_.choose_sample();
         window->sw_btn_play->click();
         window->sw_btn_play->click();  // paused
-        window->close();
-        QTRY_VERIFY(program_.app->selection_window.isNull());
+        close_window(window);
         program_.app->conductor().stop();
         program_.wait_for_ends(1);
         QTRY_VERIFY(!program_.app->is_playing);
