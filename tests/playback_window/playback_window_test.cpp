@@ -449,6 +449,22 @@ class PlaybackWindowTest : public QObject {
         expect_state(window, false, false, "play_btn_play", LIGHTBLUE);
     }
 
+    void runKeepsItsWorkbookWhenTheEntryGoes() {
+        program_.start(true);
+        PlaybackWindow* window = program_.choose_sample();
+        window->sw_btn_play->click();
+        QTRY_VERIFY(!note_ons(*program_.recording).empty());
+        window->sw_btn_remove->click();
+        QVERIFY(program_.app->loaded_files.names().empty());
+        const auto sent = program_.recording->messages().size();
+        QTRY_VERIFY(program_.recording->messages().size() > sent);  // it goes on playing
+        window->sw_btn_stop->click();
+        program_.wait_for_ends(1);
+        for (const QString& line : program_.log_lines()) {
+            QVERIFY2(!line.startsWith("Error: "), qPrintable(line));
+        }
+    }
+
     void playOnASheetTheWorkbookNoLongerHasStartsNothing() {
         program_.start(false);
         const QString first = folder_path("a", "book.xlsx");
