@@ -27,20 +27,17 @@ class SilentHost final : public performance::RunHost {
     std::string text(std::string_view key) override { return std::string(key); }
 };
 
-// The first message of each step (its first note-off, or its first note-on) marks its
-// onset: every column of the score strikes, so each step's messages start with note-offs
-// except the first.
+// The first Note On of each step marks its onset: every column of the score strikes, and
+// each strikes after the same gap whatever came before it.
 std::vector<double> onsets(const std::vector<testing::SentMessage>& sent) {
     std::vector<double> times;
-    bool in_note_ons = false;
+    bool previous_was_note_on = false;
     for (const auto& message : sent) {
         const bool note_on = (message.status & 0xF0) == 0x90;
-        const bool note_off = (message.status & 0xF0) == 0x80;
-        if ((note_off && (times.empty() || in_note_ons)) || (note_on && times.empty())) {
+        if (note_on && !previous_was_note_on) {
             times.push_back(std::chrono::duration<double>(message.at).count());
         }
-        if (note_on || note_off)
-            in_note_ons = note_on;
+        previous_was_note_on = note_on;
     }
     return times;
 }

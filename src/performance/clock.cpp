@@ -10,27 +10,39 @@ Clock::Duration SteadyClock::now() {
     return std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - start_);
 }
 
+namespace {
+
+// A plain sleep wakes a tenth of a millisecond late or more, and a run makes up to twenty
+// short waits a step; the last stretch is slept in small slices and then yielded away, so
+// that a wait ends within microseconds of its target.
+void sleep_precisely_until(std::chrono::steady_clock::time_point target) {
+    using std::chrono::microseconds;
+    for (auto now = std::chrono::steady_clock::now(); now < target;
+         now = std::chrono::steady_clock::now()) {
+        const auto left = target - now;
+        if (left > microseconds(300)) {
+            std::this_thread::sleep_for(left - microseconds(250));
+        } else {
+            std::this_thread::yield();
+        }
+    }
+}
+
+}  // namespace
+
 bool SteadyClock::wait_until(Duration deadline, RunControl& control) {
-    // A condition-variable wait may wake a little late; the last stretch is slept
-    // finely so that step onsets stay within a fraction of a millisecond.
+    // The long part of the wait listens for a stop; the last stretch is slept finely.
     constexpr auto fine_stretch = std::chrono::microseconds(1500);
     const auto target = start_ + deadline;
     if (!control.wait_until(target - fine_stretch)) {
         return false;
     }
-    while (std::chrono::steady_clock::now() < target) {
-        const auto left = target - std::chrono::steady_clock::now();
-        if (left > std::chrono::microseconds(200)) {
-            std::this_thread::sleep_for(left - std::chrono::microseconds(100));
-        } else {
-            std::this_thread::yield();
-        }
-    }
+    sleep_precisely_until(target);
     return !control.stop_requested();
 }
 
 void SteadyClock::sleep_for(Duration duration) {
-    std::this_thread::sleep_for(duration);
+    sleep_precisely_until(std::chrono::steady_clock::now() + duration);
 }
 
 bool VirtualClock::wait_until(Duration deadline, RunControl& control) {

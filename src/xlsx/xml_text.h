@@ -20,6 +20,9 @@ inline std::string_view local_name(std::string_view qualified) {
 // Appends one code point as UTF-8.
 void append_utf8(std::string& out, char32_t code_point);
 
+// The value 0..15 of a hexadecimal digit, or -1.
+int hex_value(char c);
+
 // Appends XML character data with its references (&amp; &#10; ...) replaced. Gives false
 // on a reference that is not one of the five predefined entities or a character reference.
 bool append_unescaped_xml(std::string& out, std::string_view raw);
