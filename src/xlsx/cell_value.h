@@ -32,6 +32,10 @@ struct CellValue {
     bool is_empty() const { return kind == CellKind::empty; }
 };
 
+// The kind's name in the JSON that describes a workbook: int, float, str, bool, datetime,
+// time or error ("str" for an empty cell too).
+std::string_view cell_kind_name(CellKind kind);
+
 // The cell text: the value as text, trimmed of Unicode white space at both ends.
 // Empty for an empty cell.
 std::string_view cell_text(const CellValue& value);

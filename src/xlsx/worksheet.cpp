@@ -17,6 +17,27 @@ std::string_view cell_text(const CellValue& value) {
     return text::trim(value.text);
 }
 
+std::string_view cell_kind_name(CellKind kind) {
+    switch (kind) {
+        case CellKind::integer:
+            return "int";
+        case CellKind::real:
+            return "float";
+        case CellKind::boolean:
+            return "bool";
+        case CellKind::date_time:
+            return "datetime";
+        case CellKind::time:
+            return "time";
+        case CellKind::error:
+            return "error";
+        case CellKind::text:
+        case CellKind::empty:
+            break;
+    }
+    return "str";
+}
+
 namespace {
 
 void check_position(std::int64_t row, std::int64_t col) {

@@ -80,24 +80,8 @@ bool mentions(const JsonValue& list, std::string_view words) {
 // The kind the expected file gives, in this reader's terms; dates, times and durations
 // are one group.
 std::string kind_group(CellKind kind) {
-    switch (kind) {
-        case CellKind::integer:
-            return "int";
-        case CellKind::real:
-            return "float";
-        case CellKind::text:
-            return "str";
-        case CellKind::boolean:
-            return "bool";
-        case CellKind::date_time:
-        case CellKind::time:
-            return "date";
-        case CellKind::error:
-            return "error";
-        case CellKind::empty:
-            break;
-    }
-    return "empty";
+    const std::string name(cell_kind_name(kind));
+    return name == "datetime" || name == "time" ? "date" : name;
 }
 
 std::string expected_group(const std::string& kind) {

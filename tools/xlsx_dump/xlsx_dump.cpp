@@ -44,27 +44,6 @@ void write_json_string(std::string& out, std::string_view text) {
     out += '"';
 }
 
-const char* kind_name(CellKind kind) {
-    switch (kind) {
-        case CellKind::integer:
-            return "int";
-        case CellKind::real:
-            return "float";
-        case CellKind::boolean:
-            return "bool";
-        case CellKind::date_time:
-            return "datetime";
-        case CellKind::time:
-            return "time";
-        case CellKind::error:
-            return "error";
-        case CellKind::text:
-        case CellKind::empty:
-            break;
-    }
-    return "str";
-}
-
 const char* sheet_kind_name(SheetKind kind) {
     switch (kind) {
         case SheetKind::worksheet:
@@ -100,7 +79,7 @@ std::string dump(const sorvane::xlsx::Workbook& workbook) {
             out += first ? "\n      [" : ",\n      [";
             first = false;
             out += std::to_string(row) + ", " + std::to_string(col) + ", \"" +
-                   kind_name(value.kind) + "\", ";
+                   std::string(cell_kind_name(value.kind)) + "\", ";
             write_json_string(out, value.text);
             out += "]";
         });
