@@ -23,6 +23,11 @@ struct NavigationCase {
 
 // One section of width 4 with measures in columns 2, 6, 10, ...; each measure strikes a
 // note in its first column, so the step lines tell which measures sounded.
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const NavigationCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 xlsx::Worksheet piece(int measures, const std::vector<Mark>& marks) {
     ScoreSheet sheet;
     sheet.measures(measures);

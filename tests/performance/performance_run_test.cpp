@@ -263,6 +263,11 @@ struct FailureCase {
     std::vector<Bytes> sent;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RunFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(RunFailureTest, WritesTheErrorAndReleasesEverySoundingNote) {
