@@ -106,6 +106,7 @@ void MainWindow::relabel(const TextLookup& t) {
     btn_clear_log->setText(t("btn_clear_log"));
     btn_save_log->setText(t("btn_save_log"));
     btn_close->setText(t("btn_close"));
+    fit_button_labels(this);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QVariant>
+#include <algorithm>
 
 namespace sorvane::app {
 
@@ -23,6 +25,20 @@ int chrome_width(const QWidget* widget) {
     const bool has_arrows = qobject_cast<const QLineEdit*>(widget) == nullptr;
     return has_arrows ? frame + style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, widget)
                       : frame;
+}
+
+// Where a widget keeps the width in characters it was given.
+constexpr char width_in_chars_property[] = "sorvane_width_in_chars";
+
+// The width of `chars` average characters plus the frame; a button whose label needs
+// more (some English labels do) gets what its label needs rather than cutting it off.
+int needed_width(const QWidget* widget, int chars) {
+    const int chrome = chrome_width(widget);
+    const int width = chars * widget->fontMetrics().averageCharWidth() + chrome;
+    if (const auto* button = qobject_cast<const QPushButton*>(widget)) {
+        return std::max(width, button->fontMetrics().horizontalAdvance(button->text()) + chrome);
+    }
+    return width;
 }
 
 }  // namespace
@@ -45,9 +61,18 @@ QFont arial_font(int point_size) {
 }
 
 void set_width_in_chars(QWidget* widget, int chars) {
-    widget->setFixedWidth(chars * widget->fontMetrics().averageCharWidth() + chrome_width(widget));
+    widget->setProperty(width_in_chars_property, chars);
+    widget->setFixedWidth(needed_width(widget, chars));
 }
 
+void fit_button_labels(QWidget* window) {
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        const QVariant chars = button->property(width_in_chars_property);
+        if (chars.isValid()) {
+            button->setFixedWidth(needed_width(button, chars.toInt()));
+        }
+    }
+}
 void set_height_in_lines(QPushButton* button, int lines) {
     const QStyle* style = button->style();
     const int chrome = 2 * (style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +

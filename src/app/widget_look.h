@@ -20,8 +20,13 @@ QFont gothic_font(int point_size, bool bold);
 // "Arial" at `point_size`, or its nearest stand-in.
 QFont arial_font(int point_size);
 
-// Gives `widget` the width of `chars` average characters of its font, plus its frame.
+// Gives `widget` the width of `chars` average characters of its font, plus its frame; a
+// button whose label needs more gets the width of its label.
 void set_width_in_chars(QWidget* widget, int chars);
+
+// After relabelling: fits every button of `window` that was given a width in characters
+// to its new label, in the same way.
+void fit_button_labels(QWidget* window);
 
 // Gives `button` the height of `lines` lines of its font, plus its frame.
 void set_height_in_lines(QPushButton* button, int lines);

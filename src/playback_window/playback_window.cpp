@@ -202,6 +202,7 @@ void PlaybackWindow::relabel() {
     sw_lbl_inst->setText(qt("play_inst"));
     sw_btn_close->setText(qt("btn_close"));
     sw_btn_stop->setText(qt("play_btn_stop"));
+    app::fit_button_labels(this);
 }
 
 void PlaybackWindow::refresh_lists() {

@@ -54,7 +54,6 @@ class MainWindowTest : public QObject {
         // for Close, 65 for the log area.
         QCOMPARE(window.btn_play_win->width(), window.btn_load->width());
         QCOMPARE(window.btn_reload_midi->width(), window.btn_load->width());
-        QCOMPARE(window.btn_save_log->width(), window.btn_clear_log->width());
         QVERIFY(window.btn_clear_log->width() < window.btn_close->width());
         QVERIFY(window.btn_close->width() < window.btn_load->width());
         QVERIFY(window.btn_load->width() < window.log_area->width());
@@ -62,6 +61,19 @@ class MainWindowTest : public QObject {
         QVERIFY(window.log_area->width() >= 65 * average);
         QVERIFY(window.log_area->height() >= 10 * window.log_area->fontMetrics().lineSpacing());
         QVERIFY(!window.log_area->isReadOnly());
+    }
+
+    void aLabelLongerThanItsWidthWidensItsButton() {
+        MainWindow window;
+        window.create_menu(keys_as_texts());
+        const int log_button_width = window.btn_save_log->width();
+        const QString long_label("Clear every line of the log");
+        window.relabel([&](std::string_view key) {
+            return key == "btn_clear_log" ? long_label : QString::fromUtf8(key.data(), key.size());
+        });
+        QVERIFY(window.btn_clear_log->width() >
+                window.btn_clear_log->fontMetrics().horizontalAdvance(long_label));
+        QCOMPARE(window.btn_save_log->width(), log_button_width);  // its label still fits
     }
 
     void widgetsRunTopToBottom() {
