@@ -11,12 +11,18 @@ bash scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_WERROR=ON
 cmake --build build -j "$jobs"
 
-# The runs' threads, checked by ThreadSanitizer (the core only: Qt's libraries are not
-# built for it).
+# The tests that cross threads, again under ThreadSanitizer: the runs, a thousand Stop-then-
+# Play cycles through the playback window, and the whole program end to end.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_WERROR=ON \
-    -DSORVANE_SANITIZER=thread -DSORVANE_BUILD_GUI=OFF -DSORVANE_BUILD_BENCH=OFF
-cmake --build build-tsan -j "$jobs" --target test_performance
-TSAN_OPTIONS="halt_on_error=1" ./build-tsan/tests/test_performance --gtest_brief=1
+    -DSORVANE_SANITIZER=thread -DSORVANE_BUILD_GUI=ON -DSORVANE_BUILD_BENCH=OFF
+tsan_tests=(test_performance test_playback_window_run_sequence_test
+            test_playback_window_end_to_end_test)
+cmake --build build-tsan -j "$jobs" --target "${tsan_tests[@]}"
+for test in "${tsan_tests[@]}"; do
+    QT_QPA_PLATFORM=offscreen \
+        TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan_qt.supp" \
+        "./build-tsan/tests/$test"
+done
 
 if [ -x scripts/fuzz_xlsx.sh ]; then
     bash scripts/fuzz_xlsx.sh 60
