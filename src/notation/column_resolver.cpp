@@ -109,6 +109,7 @@ class ColumnPass {
     }
 
     const TrackPitches& notes() const { return notes_; }
+    const std::array<std::string_view, TRACK_COUNT>& texts() const { return texts_; }
 
   private:
     NoteResult resolve(TrackIndex track, const TrackPitches* col_notes) const {
@@ -150,7 +151,7 @@ ColumnResolution resolve_column_with_sweeps(const xlsx::Worksheet& ws,
     pass.first_pass();
     const int sweeps = pass.second_pass();
     pass.update_last_chord_bases();
-    return {pass.notes(), sweeps};
+    return {pass.notes(), sweeps, pass.texts()};
 }
 
 TrackPitches resolve_column(const xlsx::Worksheet& ws, const score::Section& section,

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "notation/note_resolver.h"
 #include "notation/pitch.h"
@@ -35,6 +37,8 @@ TrackPitches resolve_column(const xlsx::Worksheet& ws, const score::Section& sec
 struct ColumnResolution {
     TrackPitches notes;
     int sweeps = 0;
+    // The voices' cell texts as read for the column, for a caller that needs them again.
+    std::array<std::string_view, TRACK_COUNT> texts;
 };
 
 // resolve_column, also telling the number of second-pass sweeps. Throws like it.

@@ -61,7 +61,6 @@ class PerformanceRun {
     void play_column();
     void sounding_step(const TrackPitches& col_res, const TrackTexts& texts);
     void silent_step(const TrackPitches& col_res, const TrackTexts& texts);
-    TrackTexts read_track_texts(const score::Section& section) const;
     Pitch sent_note(Pitch pitch) const {
         return notation::clamp_to_keyboard(pitch + settings_.transpose);
     }
@@ -147,15 +146,15 @@ void PerformanceRun::play_column() {
     auto context = marks();
     column_start_hook(context);
 
-    const TrackPitches col_res = notation::resolve_column(
+    // The steps reuse the voices' texts the resolution read, rather than reading them again.
+    const auto column = notation::resolve_column_with_sweeps(
         ws_, section, walk_.col, notation::ResolveVariant::performance, state_.notes);
-    const TrackTexts texts = read_track_texts(section);
     if (sounding) {
-        sounding_step(col_res, texts);
+        sounding_step(column.notes, column.texts);
     } else {
-        silent_step(col_res, texts);
+        silent_step(column.notes, column.texts);
     }
-    notation::capture_tags(ws_, walk_.col, section, col_res, state_.notes);
+    notation::capture_tags(ws_, walk_.col, section, column.notes, state_.notes);
 
     column_end_hook(context);
     if (walk_.finish_all) {
@@ -164,14 +163,6 @@ void PerformanceRun::play_column() {
     if (walk_.sub == state_.current_m_w - 1) {
         measure_end_hook(context);
     }
-}
-
-TrackTexts PerformanceRun::read_track_texts(const score::Section& section) const {
-    TrackTexts texts;
-    for (int track = 0; track < TRACK_COUNT; ++track) {
-        texts[track] = ws_.cell_text(section.track_rows[track], walk_.col);
-    }
-    return texts;
 }
 
 void PerformanceRun::sounding_step(const TrackPitches& col_res, const TrackTexts& texts) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../notation/notation_fixture.h"
 #include "app/texts.h"
 #include "midi/midi_output.h"
 #include "performance/clock.h"
@@ -27,14 +28,9 @@ namespace sorvane::testing {
 inline constexpr std::int64_t RP = -2, MSR_N = -1, KEY_AB = 1, CH_B = 2, BA = 3, TAG_R = 4,
                               MEL_R_1 = 5, TAG_L = 15, MEL_L_1 = 16;
 
+// The row map every score of these tests is laid out by: the sample "sorvane.conf".
 inline score::RowMap sample_row_map() {
-    score::RowMap map{{"INF", 0},     {"RP", RP}, {"MSR_N", MSR_N}, {"KEY_AB", KEY_AB},
-                      {"CH_B", CH_B}, {"BA", BA}, {"TAG_R", TAG_R}, {"TAG_L", TAG_L}};
-    for (int i = 0; i < 10; ++i) {
-        map["MEL_R_" + std::to_string(i + 1)] = MEL_R_1 + i;
-        map["MEL_L_" + std::to_string(i + 1)] = MEL_L_1 + i;
-    }
-    return map;
+    return notation::testing::reference_row_map();
 }
 
 // A sheet of sections 28 rows apart, the first with its "***" in A3.
