@@ -21,6 +21,11 @@ constexpr std::size_t MAX_LINES_PER_APPEND = 5000;
 LogRelay::LogRelay(QPlainTextEdit* area, QObject* parent) : QObject(parent), area_(area) {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &LogRelay::flush_some);
+    // A connection made once on the UI thread, rather than a call built by the worker, so
+    // that the worker never owns a piece of the event queue's machinery.
+    connect(
+        this, &LogRelay::burst_started, this, [this] { timer_.start(MERGE_INTERVAL_MS); },
+        Qt::QueuedConnection);
 }
 
 void LogRelay::post(std::string line) {
@@ -45,8 +50,7 @@ void LogRelay::enqueue(Item item) {
         flush();
     } else if (start_timer) {
         // A timer is started on its own thread only.
-        QMetaObject::invokeMethod(
-            this, [this] { timer_.start(MERGE_INTERVAL_MS); }, Qt::QueuedConnection);
+        emit burst_started();
     }
 }
 

@@ -36,6 +36,11 @@ class LogRelay : public QObject {
     // UI thread: appends every queued line and runs every queued action now.
     void flush();
 
+  signals:
+    // Emitted by another thread when it has queued the first item of a burst; received
+    // queued on the UI thread, where it starts the merge timer.
+    void burst_started();
+
   private:
     using Item = std::variant<std::string, std::function<void()>>;
 
