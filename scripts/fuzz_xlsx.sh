@@ -13,6 +13,22 @@ cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang
     -DSORVANE_BUILD_BENCH=OFF -DSORVANE_CORPUS_DIR="$corpus" >/dev/null
 cmake --build "$build" -j2 --target fuzz_xlsx_workbook fuzz_xlsx_sheet_xml
 
+# A fixed seed makes a run repeatable (SORVANE_FUZZ_SEED picks another). A crashing input is
+# printed in base64 as well, so a failure seen only in a CI log can be replayed here.
+seed="${SORVANE_FUZZ_SEED:-1}"
+report_artifacts() {
+    local status=$?
+    for artifact in "$build"/fuzz/artifacts/*; do
+        [ -f "$artifact" ] || continue
+        echo "fuzz input $(basename "$artifact") in base64:" >&2
+        head -c 262144 "$artifact" | base64 -w 0 >&2
+        echo >&2
+    done
+    exit "$status"
+}
+rm -rf "$build/fuzz/artifacts"
+trap report_artifacts EXIT
+
 # Half the time each. New inputs go to work folders; the shared corpus is only read.
 half=$(( (seconds + 1) / 2 ))
 mkdir -p "$build/fuzz/artifacts" "$build/fuzz/workbook" "$build/fuzz/sheet_xml"
@@ -20,7 +36,7 @@ seeds=()
 [ -d "$corpus" ] && seeds+=("$corpus" "$corpus/broken")
 
 "$build/fuzz/fuzz_xlsx_workbook" "$build/fuzz/workbook" "${seeds[@]}" \
-    -max_total_time="$half" -timeout=10 -rss_limit_mb=4096 -max_len=1048576 \
+    -seed="$seed" -max_total_time="$half" -timeout=10 -rss_limit_mb=4096 -max_len=1048576 \
     -artifact_prefix="$build/fuzz/artifacts/" -print_final_stats=1
 
 # Seed the XML fuzzer with the worksheets of the corpus, unzipped.
@@ -33,5 +49,5 @@ if [ -d "$corpus" ] && [ ! -d "$xml_seeds" ]; then
     done
 fi
 "$build/fuzz/fuzz_xlsx_sheet_xml" "$build/fuzz/sheet_xml" ${xml_seeds:+"$xml_seeds"} \
-    -max_total_time="$half" -timeout=10 -rss_limit_mb=4096 \
+    -seed="$seed" -max_total_time="$half" -timeout=10 -rss_limit_mb=4096 \
     -artifact_prefix="$build/fuzz/artifacts/" -print_final_stats=1

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "xlsx/xlsx_error.h"
+#include "xlsx/xml_text.h"
 
 namespace sorvane::xlsx {
 namespace {
@@ -82,6 +83,34 @@ TEST(SheetParserTest, DamageIsFoundWhereverTheWindowEnds) {
         for (const std::size_t window : {16u, 23u, 4096u}) {
             EXPECT_THROW(parse_in_pieces(xml, window, 5), XlsxError) << xml << " window " << window;
         }
+    }
+}
+
+TEST(SheetParserTest, AStreamedPartSettlesItsEncodingAsAWholePartDoes) {
+    const std::string sheet =
+        "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\">"
+        "<is><t>x</t></is></c></row></sheetData></worksheet>";
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : sheet) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    const auto outcome = [](const auto& parse) {
+        try {
+            return cells_of(parse());
+        } catch (const XlsxError&) {
+            return std::string("damaged");
+        }
+    };
+    // A UTF-8 mark settles the encoding: what follows it is never read as UTF-16, and a
+    // second mark is a stray character before the root.
+    for (const std::string& raw : {"\xEF\xBB\xBF" + sheet, utf16, "\xEF\xBB\xBF" + utf16,
+                                   "\xEF\xBB\xBF\xEF\xBB\xBF" + sheet}) {
+        std::string settled = raw;
+        normalize_encoding(settled, "sheet.xml");
+        const std::string whole =
+            outcome([&] { return parse_worksheet(settled, "sheet.xml", "S", context); });
+        EXPECT_EQ(outcome([&] { return parse_in_pieces(raw, 16, 3); }), whole);
     }
 }
 

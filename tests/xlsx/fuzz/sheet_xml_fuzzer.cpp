@@ -37,7 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const CellStyles styles(std::vector<NumberFormatClass>{
         NumberFormatClass::plain, NumberFormatClass::date_time, NumberFormatClass::elapsed});
     const SheetContext context{strings, styles, size % 2 == 0};
-    std::string xml(reinterpret_cast<const char*>(data), size);
+    // The whole reading takes the part's text once its encoding is settled; the streaming
+    // reading settles the encoding itself from the raw bytes, as the workbook reader does.
+    const std::string raw(reinterpret_cast<const char*>(data), size);
+    std::string xml = raw;
     try {
         normalize_encoding(xml, "sheet.xml");
     } catch (const XlsxError&) {
@@ -46,14 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto whole = cells_of([&] { return parse_worksheet(xml, "sheet.xml", "Fuzz", context); });
     std::size_t at = 0;
     const XmlSource source = [&](char* into, std::size_t capacity) {
-        const std::size_t count = std::min({capacity, std::size_t{7}, xml.size() - at});
-        std::copy_n(xml.data() + at, count, into);
+        const std::size_t count = std::min({capacity, std::size_t{7}, raw.size() - at});
+        std::copy_n(raw.data() + at, count, into);
         at += count;
         return count;
     };
     const std::size_t window = 16 + size % 61;
     const auto windowed = cells_of([&] {
-        return parse_worksheet(source, xml.size(), "sheet.xml", "Fuzz", context,
+        return parse_worksheet(source, raw.size(), "sheet.xml", "Fuzz", context,
                                SheetKind::worksheet, window);
     });
     if (whole != windowed)
