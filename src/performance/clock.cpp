@@ -12,16 +12,19 @@ Clock::Duration SteadyClock::now() {
 
 namespace {
 
-// A plain sleep wakes a tenth of a millisecond late or more, and a run makes up to twenty
-// short waits a step; the last stretch is slept in small slices and then yielded away, so
-// that a wait ends within microseconds of its target.
+// A sleeping thread wakes a tenth of a millisecond late at best and over a millisecond late
+// now and then on a busy or virtual machine, and a run makes up to twenty short waits a
+// step: a late wake-up of the 1 ms gaps before note-ons would push the step past its end.
+// So only the part of a wait beyond its last millisecond is slept; that millisecond is
+// yielded away, which ends the wait within microseconds of its target.
 void sleep_precisely_until(std::chrono::steady_clock::time_point target) {
     using std::chrono::microseconds;
+    constexpr auto yielded_stretch = microseconds(1000);
     for (auto now = std::chrono::steady_clock::now(); now < target;
          now = std::chrono::steady_clock::now()) {
         const auto left = target - now;
-        if (left > microseconds(300)) {
-            std::this_thread::sleep_for(left - microseconds(250));
+        if (left > yielded_stretch + microseconds(200)) {
+            std::this_thread::sleep_for(left - yielded_stretch);
         } else {
             std::this_thread::yield();
         }
@@ -32,7 +35,7 @@ void sleep_precisely_until(std::chrono::steady_clock::time_point target) {
 
 bool SteadyClock::wait_until(Duration deadline, RunControl& control) {
     // The long part of the wait listens for a stop; the last stretch is slept finely.
-    constexpr auto fine_stretch = std::chrono::microseconds(1500);
+    constexpr auto fine_stretch = std::chrono::microseconds(2000);
     const auto target = start_ + deadline;
     if (!control.wait_until(target - fine_stretch)) {
         return false;
