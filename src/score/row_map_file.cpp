@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <limits>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -35,9 +34,11 @@ void for_each_line(std::string_view content, Visit visit) {
     }
 }
 
-// A whole number: an optional "-" and one or more decimal digits of any script. A value
-// beyond the 64-bit range is no row number and counts as no number at all.
+// A whole number: an optional "-" and one or more decimal digits of any script. Eighteen
+// digits reach far past any sheet's rows; a longer value counts as no number at all, so
+// that an offset between two values, and a row reached through one, are always exact.
 std::optional<std::int64_t> whole_number(std::string_view text) {
+    constexpr std::int64_t largest = 999'999'999'999'999'999;
     const bool negative = !text.empty() && text.front() == '-';
     if (negative) {
         text.remove_prefix(1);
@@ -45,28 +46,17 @@ std::optional<std::int64_t> whole_number(std::string_view text) {
     if (text.empty()) {
         return std::nullopt;
     }
-    // Accumulated as a negative number, whose range reaches one further than the positive.
     std::int64_t value = 0;
-    constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
     for (std::size_t at = 0; at < text.size();) {
         const auto decoded = text::decode_utf8(text, at);
         const auto digit = text::decimal_digit_value(decoded.code_point);
-        if (!digit) {
+        if (!digit || value > (largest - *digit) / 10) {
             return std::nullopt;
         }
-        if (value < (lowest + *digit) / 10) {
-            return std::nullopt;
-        }
-        value = value * 10 - *digit;
+        value = value * 10 + *digit;
         at += decoded.length;
     }
-    if (!negative) {
-        if (value == lowest) {
-            return std::nullopt;
-        }
-        value = -value;
-    }
-    return value;
+    return negative ? -value : value;
 }
 
 void take_line(std::string_view line, RowMap& raw) {

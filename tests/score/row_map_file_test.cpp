@@ -50,10 +50,11 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"MSR_N =", std::nullopt}, LineCase{"MSR_N = -", std::nullopt},
                       LineCase{"MSR_N = 2 3", std::nullopt}, LineCase{"msr_n = 2", {{"msr_n", 2}}},
                       LineCase{"KEY AB = 4", {{"KEY AB", 4}}}, LineCase{"= 2", {{"", 2}}},
-                      LineCase{"A = 9223372036854775807", {{"A", 9223372036854775807}}},
-                      LineCase{"A = -9223372036854775808", {{"A", INT64_MIN}}},
-                      LineCase{"A = 9223372036854775808", std::nullopt},
-                      LineCase{"A = -9223372036854775809", std::nullopt},
+                      LineCase{"A = 999999999999999999", {{"A", 999999999999999999}}},
+                      LineCase{"A = -999999999999999999", {{"A", -999999999999999999}}},
+                      LineCase{"A = 1000000000000000000", std::nullopt},
+                      LineCase{"A = -1000000000000000000", std::nullopt},
+                      LineCase{"A = 9223372036854775807", std::nullopt},
                       LineCase{"A = 99999999999999999999999", std::nullopt},
                       LineCase{"A = 0005", {{"A", 5}}}, LineCase{"A = -0", {{"A", 0}}}));
 
@@ -62,6 +63,11 @@ TEST(RowMapFile, OffsetsCountFromInfOverEveryLineEnd) {
     EXPECT_EQ(maps.raw.size(), 5u);
     EXPECT_EQ(maps.offsets,
               (RowMap{{"INF", 0}, {"RP", -2}, {"MSR_N", -1}, {"MEL_L_10", 25}, {"X", 37}}));
+}
+
+TEST(RowMapFile, OffsetsBetweenTheLargestValuesAreExact) {
+    const auto maps = parse_row_map("INF = -999999999999999999\nA = 999999999999999999\n");
+    EXPECT_EQ(maps.offsets.at("A"), 1999999999999999998);
 }
 
 TEST(RowMapFile, RepeatedNameKeepsTheLastValueOnce) {
