@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -14,11 +15,11 @@ namespace {
 
 TEST(GetNoteRatio, NoteValueTable) {
     const std::pair<const char*, double> cases[] = {
-        {"1", 1.0},     {"2", 0.5},        {"4", 0.25},    {"8", 0.125},    {"16", 0.0625},
-        {"3", 1.0 / 3}, {"8.", 0.1875},    {"4..", 0.375}, {".4", 0.25},    {"1.5", 1.0 / 15},
-        {"0", 0.25},    {"-4", -0.25},     {"abc", 0.25},  {"", 0.25},      {"None", 0.25},
-        {" 8 ", 0.125}, {"\uFF18", 0.125}, {"+8", 0.125},  {"1e1", 0.1},    {"inf", 0.25},
-        {"nan", 0.25},  {"1_6", 0.25},     {"4 .", 0.375}, {"1e999", 0.25},
+        {"1", 1.0},     {"2", 0.5},        {"4", 0.25},    {"8", 0.125},   {"16", 0.0625},
+        {"3", 1.0 / 3}, {"8.", 0.1875},    {"4..", 0.375}, {".4", 0.25},   {"1.5", 1.0 / 15},
+        {"0", 0.25},    {"-4", -0.25},     {"abc", 0.25},  {"", 0.25},     {"None", 0.25},
+        {" 8 ", 0.125}, {"\uFF18", 0.125}, {"+8", 0.125},  {"1e1", 0.1},   {"inf", 0.25},
+        {"nan", 0.25},  {"1_6", 0.25},     {"4 .", 0.375}, {"1e999", 0.0}, {"1e-999", 0.25},
     };
     for (const auto& [text, ratio] : cases) {
         EXPECT_DOUBLE_EQ(get_note_ratio(text), ratio) << text;
@@ -48,6 +49,12 @@ TEST(ParseDecimalNumber, DigitsSignFractionExponent) {
         {"--5", std::nullopt},
         {"5 5", std::nullopt},
         {"0x10", std::nullopt},
+        {"1e400", std::numeric_limits<double>::infinity()},
+        {"-123.4e307", -std::numeric_limits<double>::infinity()},
+        {"0.00001e-320", 0.0},
+        {"-1e-400", -0.0},
+        {"12345e-330", 0.0},
+        {"0.0001e312", 1e308},
     };
     for (const auto& [text, value] : cases) {
         EXPECT_EQ(parse_decimal_number(text), value) << text;
@@ -90,6 +97,7 @@ TEST(StepDuration, WorkedNumbers) {
         {"4=120", "0", 1.0, 0.5},
         {"4=120", "abc", 1.0, 0.5},
         {"4=120", "1.5", 1.0, 2.0 / 15},
+        {"4=1e400", "16", 1.0, 0.0},  // a tempo beyond any double is infinitely fast
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(step_for(c.tempo, c.step, c.speed), c.seconds, 1e-12)
@@ -99,7 +107,7 @@ TEST(StepDuration, WorkedNumbers) {
 }
 
 TEST(StepDuration, TempoWithoutANumberOrOfZeroFails) {
-    for (const char* tempo : {"4=fast", "4=", "4=1,000", "4=0", "4=-0.0", "4=inf"}) {
+    for (const char* tempo : {"4=fast", "4=", "4=1,000", "4=0", "4=-0.0", "4=inf", "4=1e-400"}) {
         EXPECT_THROW(step_for(tempo, "8"), std::runtime_error) << tempo;
     }
     try {
