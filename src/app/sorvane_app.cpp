@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <cstdio>
 #include <cstdlib>
 
@@ -19,6 +20,7 @@
 #include "performance/run_host.h"
 #include "playback_window/play_state.h"
 #include "playback_window/playback_window.h"
+#include "xlsx/unicode_text.h"
 
 namespace sorvane::app {
 
@@ -128,7 +130,13 @@ void SorvaneApp::save_log() {
     if (!root_) {
         return;
     }
-    const QString text = root_->log_area->toPlainText().trimmed();
+    // The text exactly as shown: the plain-text view of the document would also turn
+    // no-break spaces into spaces. Line breaks become "\n", and white space is trimmed by the
+    // same rule as every other text of the program.
+    QString shown = root_->log_area->document()->toRawText();
+    shown.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
+    const std::string whole = shown.toStdString();
+    const QString text = QString::fromStdString(std::string(text::trim(whole)));
     if (text.isEmpty()) {
         return;
     }
@@ -185,7 +193,14 @@ void SorvaneApp::execute_logic(std::shared_ptr<const xlsx::Worksheet> ws, double
     auto finished = [this, play_btn](std::uint64_t run) {
         log_relay_->post_action([this, run, play_btn] { final_reset(run, play_btn); });
     };
-    conductor_.start(std::move(body), std::move(finished));
+    try {
+        conductor_.start(std::move(body), std::move(finished));
+    } catch (const std::system_error& failure) {
+        // No worker could be made (the system is out of threads): the run never begins.
+        std::fprintf(stderr, "Error: %s\n", failure.what());
+        log(std::string("Error: ") + failure.what());
+        return_to_idle(play_btn);
+    }
 }
 
 void SorvaneApp::final_reset(std::uint64_t run, const QPointer<QPushButton>& play_btn) {
@@ -193,6 +208,10 @@ void SorvaneApp::final_reset(std::uint64_t run, const QPointer<QPushButton>& pla
     if (run != conductor_.latest_run()) {
         return;
     }
+    return_to_idle(play_btn);
+}
+
+void SorvaneApp::return_to_idle(const QPointer<QPushButton>& play_btn) {
     is_playing = false;
     is_paused = false;
     if (play_btn) {

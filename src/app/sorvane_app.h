@@ -136,6 +136,8 @@ class SorvaneApp : public QObject {
     void connect_actions();
     QString qt(std::string_view key) const;
     void final_reset(std::uint64_t run, const QPointer<QPushButton>& play_btn);
+    // Clears the play flags and shows the Play button idle.
+    void return_to_idle(const QPointer<QPushButton>& play_btn);
 
     std::unique_ptr<MainWindow> root_;
     std::atomic<bool> english_{false};

@@ -8,6 +8,7 @@
 #include <exception>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "midi/instruments.h"
@@ -225,8 +226,10 @@ void PerformanceRun::silent_step(const TrackPitches& col_res, const TrackTexts& 
 
 // Note-offs for every sounding note, in track order.
 void PerformanceRun::release_sounding_notes() {
-    for (const auto& pitch : state_.notes.active_notes) {
-        if (pitch) {
+    // Each note leaves the list before its note-off goes, so that a release tried again
+    // after a failed send does not send the earlier note-offs twice.
+    for (auto& active : state_.notes.active_notes) {
+        if (const auto pitch = std::exchange(active, std::nullopt)) {
             env_.midi_out.note_off(sent_note(*pitch), note_off_velocity);
         }
     }

@@ -8,7 +8,6 @@ RunConductor::~RunConductor() {
     std::unique_lock lock(mutex_);
     for (const auto& control : controls_) {
         control->request_stop();
-        control->resume();
     }
     turn_.wait(lock, [this] { return finished_through_ == started_; });
 }
@@ -16,12 +15,19 @@ RunConductor::~RunConductor() {
 std::uint64_t RunConductor::start(RunBody body, RunFinished finished) {
     auto control = std::make_shared<RunControl>();
     std::lock_guard lock(mutex_);
-    const std::uint64_t run = ++started_;
-    latest_ = control;
+    const std::uint64_t run = started_ + 1;
     controls_.push_back(control);
-    std::thread([this, run, control, body = std::move(body), finished = std::move(finished)] {
-        run_worker(run, control, body, finished);
-    }).detach();
+    try {
+        std::thread([this, run, control, body = std::move(body), finished = std::move(finished)] {
+            run_worker(run, control, body, finished);
+        }).detach();
+    } catch (...) {
+        // Without its worker the run never starts: later runs must not wait for its turn.
+        controls_.pop_back();
+        throw;
+    }
+    started_ = run;
+    latest_ = control;
     return run;
 }
 
@@ -45,7 +51,6 @@ void RunConductor::stop() {
     std::lock_guard lock(mutex_);
     if (latest_) {
         latest_->request_stop();
-        latest_->resume();
     }
 }
 

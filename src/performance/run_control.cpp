@@ -6,6 +6,7 @@ void RunControl::request_stop() {
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
+        paused_ = false;  // a stopped run must not stay held in a pause
     }
     changed_.notify_all();
 }

@@ -11,7 +11,8 @@ namespace sorvane::performance {
 // own, so a Stop belongs to the run that was under way when it was pressed.
 class RunControl {
   public:
-    // Asks the run to stop, and wakes a pause wait or a step wait at once.
+    // Asks the run to stop and sets `pause_event` too, so that a pause wait or a step wait
+    // ends at once.
     void request_stop();
     bool stop_requested() const;
 

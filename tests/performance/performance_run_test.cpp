@@ -149,8 +149,7 @@ TEST(PerformanceRun, StopWhilePausedPlaysTheWaitingColumnThenEnds) {
     std::thread worker([&] { run.play(sheet.build()); });
     while (!run.control.holding())
         std::this_thread::yield();
-    run.control.request_stop();
-    run.control.resume();
+    run.control.request_stop();  // alone: a stop also ends the pause
     worker.join();
     EXPECT_EQ(run.lines(),
               (Lines{"--- Playback Started ---", "[1:1] R_1:C4", "--- Playback Finished ---"}));
@@ -201,6 +200,29 @@ TEST(PerformanceRun, EndNoteOffsGoInTrackOrder) {
     const auto bytes = bytes_of(run.sent);
     EXPECT_EQ(std::vector<Bytes>(bytes.end() - 3, bytes.end()),
               (std::vector<Bytes>{{0x80, 64, 64}, {0x80, 62, 64}, {0x80, 60, 64}}));
+}
+
+TEST(PerformanceRun, AFailedEndNoteOffSendsEachOtherNoteOffOnce) {
+    // The notes sound to the end of the run; the end's second note-off fails.
+    ScoreSheet sheet;
+    sheet.measures(2, 2, 1).left(1, 2, "1").right(2, 2, "2").right(1, 2, "3");
+    sheet.left(1, 3, "-").right(2, 3, "|").right(1, 3, "U");
+    TestRun run(Output::recording);
+    int note_offs = 0;
+    run.on_send = [&](const SentMessage& message) {
+        if (message.status == 0x80 && ++note_offs == 2)
+            throw std::runtime_error("the port went away");
+    };
+    ::testing::internal::CaptureStderr();
+    run.play(sheet.build());
+    ::testing::internal::GetCapturedStderr();
+    std::vector<Bytes> note_off_bytes;
+    for (const auto& message : bytes_of(run.sent)) {
+        if (message.status == 0x80)
+            note_off_bytes.push_back(message);
+    }
+    EXPECT_EQ(note_off_bytes, (std::vector<Bytes>{{0x80, 64, 64}, {0x80, 62, 64}, {0x80, 60, 64}}));
+    EXPECT_EQ(run.lines().back(), "Error: the port went away");
 }
 
 TEST(PerformanceRun, NotesBeforeTheStartMeasureNeverSound) {
