@@ -309,7 +309,6 @@ void PlaybackWindow::stop_playback() {
 }
 
 void PlaybackWindow::update_selection_window_text() {
-    relabel();
     // The names of both languages stand in the same order, so a choice keeps its position.
     const std::string_view before = app_.lang() == "en" ? "jp" : "en";
     const auto previous = midi::inst_data(before);
@@ -322,6 +321,7 @@ void PlaybackWindow::update_selection_window_text() {
                                                        : std::max(index, 0));
     // The Play button keeps its background: only its text follows the language.
     sw_btn_play->setText(qt(play_button_key(play_state(app_.is_playing, app_.is_paused))));
+    relabel();  // last, so that the buttons are fitted to every new label
 }
 
 }  // namespace sorvane::playback

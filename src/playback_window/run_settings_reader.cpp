@@ -11,8 +11,11 @@ namespace {
 
 constexpr std::int64_t MIN_VOLUME = 0;
 constexpr std::int64_t MAX_VOLUME = 127;
-// Integers beyond this are cut from a real; every real here stays within the 64 bits.
-constexpr double LARGEST_CUT = 9.0e18;
+// Whole numbers beyond these bounds are taken at the bound, with their sign: a start
+// measure further than any sheet reaches, and a transposition that leaves every pitch
+// sum exact. Both act as the number typed would.
+constexpr std::int64_t FURTHEST_START = 9'000'000'000'000'000'000;
+constexpr std::int64_t FURTHEST_TRANSPOSE = 1'000'000'000'000'000;
 
 [[noreturn]] void refuse(const char* setting, const QString& text) {
     throw std::invalid_argument(std::string(setting) + " is not a number: \"" + text.toStdString() +
@@ -29,17 +32,16 @@ double read_real(const char* setting, const QString& text) {
     return value;
 }
 
-std::int64_t read_integer(const char* setting, const QString& text) {
+std::int64_t read_integer(const char* setting, const QString& text, std::int64_t bound) {
     bool ok = false;
     const qlonglong whole = text.trimmed().toLongLong(&ok);
     if (ok) {
-        return whole;
+        return std::clamp<std::int64_t>(whole, -bound, bound);
     }
-    const double real = read_real(setting, text);
-    if (std::abs(real) > LARGEST_CUT) {
-        refuse(setting, text);
-    }
-    return static_cast<std::int64_t>(std::trunc(real));
+    // A real, or a whole number too long for 64 bits, cut toward zero.
+    const double real = std::clamp(std::trunc(read_real(setting, text)),
+                                   -static_cast<double>(bound), static_cast<double>(bound));
+    return static_cast<std::int64_t>(real);
 }
 
 }  // namespace
@@ -47,10 +49,11 @@ std::int64_t read_integer(const char* setting, const QString& text) {
 performance::RunSettings read_run_settings(const SettingTexts& texts) {
     performance::RunSettings settings;
     settings.speed_factor = read_real("Speed Ratio", texts.speed);
-    settings.start_msr = read_integer("Start Measure", texts.start_msr);
-    settings.transpose = read_integer("Transpose", texts.transpose);
+    settings.start_msr = read_integer("Start Measure", texts.start_msr, FURTHEST_START);
+    settings.transpose = read_integer("Transpose", texts.transpose, FURTHEST_TRANSPOSE);
     // The velocity of a note-on cannot leave 0..127.
-    settings.volume = std::clamp(read_integer("Volume", texts.volume), MIN_VOLUME, MAX_VOLUME);
+    settings.volume =
+        std::clamp(read_integer("Volume", texts.volume, MAX_VOLUME), MIN_VOLUME, MAX_VOLUME);
     settings.inst_name = texts.inst_name.toStdString();
     return settings;
 }

@@ -42,6 +42,16 @@ class RunSettingsReaderTest : public QObject {
             << "0"
             << "-12"
             << "-5" << 100.0 << qint64{0} << qint64{-12} << qint64{0};
+        QTest::newRow("beyond 64 bits") << "1"
+                                        << "1e30"
+                                        << "-99999999999999999999"
+                                        << "1e300" << 1.0 << qint64{9'000'000'000'000'000'000}
+                                        << qint64{-1'000'000'000'000'000} << qint64{127};
+        QTest::newRow("long whole numbers") << "1"
+                                            << "-9223372036854775807"
+                                            << "9223372036854775807"
+                                            << "80" << 1.0 << qint64{-9'000'000'000'000'000'000}
+                                            << qint64{1'000'000'000'000'000} << qint64{80};
     }
 
     void readsAsAPersonTypes() {
@@ -69,8 +79,6 @@ class RunSettingsReaderTest : public QObject {
                                    << "Speed Ratio is not a number: \"nan\"";
         QTest::newRow("empty start") << 1 << ""
                                      << "Start Measure is not a number: \"\"";
-        QTest::newRow("huge start") << 1 << "1e30"
-                                    << "Start Measure is not a number: \"1e30\"";
         QTest::newRow("transpose") << 2 << "+-1"
                                    << "Transpose is not a number: \"+-1\"";
         QTest::newRow("volume") << 3 << "8O"
