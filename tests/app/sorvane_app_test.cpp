@@ -231,8 +231,8 @@ class SorvaneAppTest : public QObject {
     void saveLogWritesTheTrimmedText() {
         start(std::nullopt);
         app_->clear_log();
-        app_->log("  first line");
-        app_->log("second line  ");
+        app_->log("\xE3\x80\x80 first line");   // an ideographic space first
+        app_->log("second\xC2\xA0line \x1F ");  // a no-break space inside stays
         app_->log("");
         const QString path = dir_->filePath("saved.txt");
         dialogs_->answers.push_back(path);
@@ -249,7 +249,7 @@ class SorvaneAppTest : public QObject {
 
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("first line\nsecond line"));
+        QCOMPARE(file.readAll(), QByteArray("first line\nsecond\xC2\xA0line"));
         QCOMPARE(log_lines().last(), QStringLiteral("ログを保存しました: saved.txt"));
     }
 
