@@ -136,7 +136,8 @@ void SorvaneApp::save_log() {
     QString shown = root_->log_area->document()->toRawText();
     shown.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
     const std::string whole = shown.toStdString();
-    const QString text = QString::fromStdString(std::string(text::trim(whole)));
+    const std::string_view trimmed = text::trim(whole);
+    const QString text = QString::fromUtf8(trimmed.data(), static_cast<qsizetype>(trimmed.size()));
     if (text.isEmpty()) {
         return;
     }

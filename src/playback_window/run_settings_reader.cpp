@@ -52,8 +52,7 @@ performance::RunSettings read_run_settings(const SettingTexts& texts) {
     settings.start_msr = read_integer("Start Measure", texts.start_msr, FURTHEST_START);
     settings.transpose = read_integer("Transpose", texts.transpose, FURTHEST_TRANSPOSE);
     // The velocity of a note-on cannot leave 0..127.
-    settings.volume =
-        std::clamp(read_integer("Volume", texts.volume, MAX_VOLUME), MIN_VOLUME, MAX_VOLUME);
+    settings.volume = std::max(MIN_VOLUME, read_integer("Volume", texts.volume, MAX_VOLUME));
     settings.inst_name = texts.inst_name.toStdString();
     return settings;
 }

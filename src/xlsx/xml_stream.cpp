@@ -11,15 +11,13 @@ XmlStream::XmlStream(const XmlSource& source, std::string_view part_name, std::s
     : source_(&source), part_name_(part_name), scanner_({}, part_name_), last_(false) {
     buffer_.resize(std::max<std::size_t>(window_bytes, 16));
     fill();
-    // The same signs, in the same order, as normalize_encoding reads for a whole part: a
-    // UTF-8 mark settles the encoding, so bytes after it are never taken for UTF-16.
     const std::string_view start(buffer_.data(), filled_);
-    if (start.starts_with("\xEF\xBB\xBF")) {
+    const EncodingSign sign = encoding_sign(start);
+    if (sign == EncodingSign::utf8_mark) {
         std::memmove(buffer_.data(), buffer_.data() + 3, filled_ - 3);
         filled_ -= 3;
-    } else if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF") ||
-               start.starts_with(std::string_view("<\0?\0", 4)) ||
-               start.starts_with(std::string_view("\0<\0?", 4))) {
+    } else if (sign == EncodingSign::utf16) {
+        // UTF-16 is converted whole; such parts are rare and small.
         std::string whole(start);
         while (!last_) {
             filled_ = 0;

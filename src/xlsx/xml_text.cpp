@@ -1,7 +1,5 @@
 #include "xlsx/xml_text.h"
 
-#include <cstring>
-
 #include "xlsx/xlsx_error.h"
 
 namespace sorvane::xlsx {
@@ -77,20 +75,33 @@ void append_utf8(std::string& out, char32_t cp) {
     }
 }
 
+EncodingSign encoding_sign(std::string_view start) {
+    if (start.starts_with("\xEF\xBB\xBF")) {
+        return EncodingSign::utf8_mark;
+    }
+    // A UTF-16 mark, or an XML declaration written in UTF-16 without one.
+    if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF") ||
+        start.starts_with(std::string_view("<\0?\0", 4)) ||
+        start.starts_with(std::string_view("\0<\0?", 4))) {
+        return EncodingSign::utf16;
+    }
+    return EncodingSign::none;
+}
+
 void normalize_encoding(std::string& bytes, std::string_view part_name) {
-    const auto starts = [&](const char* prefix, std::size_t length) {
-        return bytes.size() >= length && std::memcmp(bytes.data(), prefix, length) == 0;
-    };
-    if (starts("\xEF\xBB\xBF", 3)) {
-        bytes.erase(0, 3);
-    } else if (starts("\xFF\xFE", 2)) {
-        bytes = utf16_to_utf8(std::string_view(bytes).substr(2), true, part_name);
-    } else if (starts("\xFE\xFF", 2)) {
-        bytes = utf16_to_utf8(std::string_view(bytes).substr(2), false, part_name);
-    } else if (starts("<\0?\0", 4)) {
-        bytes = utf16_to_utf8(bytes, true, part_name);
-    } else if (starts("\0<\0?", 4)) {
-        bytes = utf16_to_utf8(bytes, false, part_name);
+    switch (encoding_sign(bytes)) {
+        case EncodingSign::none:
+            return;
+        case EncodingSign::utf8_mark:
+            bytes.erase(0, 3);
+            return;
+        case EncodingSign::utf16: {
+            const std::string_view text(bytes);
+            const bool little_endian = text.front() == '\xFF' || text.front() == '<';
+            const bool marked = text.front() != '<' && text.front() != '\0';
+            bytes = utf16_to_utf8(text.substr(marked ? 2 : 0), little_endian, part_name);
+            return;
+        }
     }
 }
 

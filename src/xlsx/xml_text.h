@@ -6,6 +6,11 @@
 // Text-level helpers shared by every XML part of a workbook.
 namespace sorvane::xlsx {
 
+// What the first bytes of a part say of its encoding. A UTF-8 mark settles it, so the
+// bytes after such a mark are never taken for UTF-16.
+enum class EncodingSign { none, utf8_mark, utf16 };
+EncodingSign encoding_sign(std::string_view start);
+
 // Turns a part's bytes into UTF-8 without a byte-order mark: UTF-16 parts (with a mark,
 // or declared without one) are converted, a UTF-8 mark is dropped. Throws XlsxError on
 // UTF-16 that cannot be decoded.
