@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake pkg-config clang libclang-rt-14-dev unzip
+    build-essential cmake pkg-config clang clang-format libclang-rt-14-dev unzip git
     qt6-base-dev qt6-base-dev-tools libgl-dev fonts-ipafont-gothic
     libportmidi-dev libzip-dev libpugixml-dev libicu-dev
     libgtest-dev libgmock-dev libbenchmark-dev libxlsxwriter-dev

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Sets everything up, builds with warnings as errors and runs every test: the test suite,
-# the threaded tests again under ThreadSanitizer, and a short run of the workbook fuzzer.
+# Sets everything up, checks the formatting, builds with warnings as errors and runs every
+# test: the test suite, the threaded tests again under ThreadSanitizer, and a short run of
+# the workbook fuzzer.
 # Exits non-zero when anything fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
 
 bash scripts/setup.sh
+bash scripts/check_format.sh
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_WERROR=ON
 cmake --build build -j "$jobs"
