@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <unistd.h>
+
 #include <stdexcept>
 
 namespace sorvane::xlsx::testing {
 
 std::string write_package(const std::string& file_name, const Parts& parts) {
-    const std::string path = ::testing::TempDir() + file_name;
+    // CTest runs each test in a process of its own, several at once: a name of the process's
+    // own keeps one test from reading a package another test is writing.
+    const std::string path = ::testing::TempDir() + std::to_string(::getpid()) + "_" + file_name;
     int error = 0;
     zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (archive == nullptr)
