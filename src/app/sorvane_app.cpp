@@ -187,7 +187,8 @@ void SorvaneApp::execute_logic(std::shared_ptr<const xlsx::Worksheet> ws, double
         const auto row_map = config_offsets();
         AppRunHost host(*this);
         performance::SteadyClock clock;
-        performance::RunEnvironment environment{host, midi_out_, clock, control};
+        performance::RunEnvironment environment{host, midi_out_, clock, control,
+                                                midi_out_.is_open()};
         performance::execute_logic(*ws, *row_map, settings, environment);
     };
     // The reset queues behind the run's last line, so it comes after the end message.

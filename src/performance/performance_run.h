@@ -28,12 +28,15 @@ struct RunSettings {
 };
 
 // The world a run meets: its log and texts, the MIDI output (looked up at each use),
-// the clock it keeps time by, and its own stop and pause signals.
+// the clock it keeps time by, its own stop and pause signals, and whether it keeps time:
+// a real-time run waits out every step and the gap before each Note On, any other run
+// goes through the sheet as fast as it can.
 struct RunEnvironment {
     RunHost& host;
     midi::MidiOutput& midi_out;
     Clock& clock;
     RunControl& control;
+    bool realtime;
 };
 
 // Plays one sheet from its first section to its end (or a stop, a finish or a failure):

@@ -147,7 +147,8 @@ struct TestRun {
         return dynamic_cast<performance::VirtualClock&>(*clock);
     }
     void play(const xlsx::Worksheet& ws, const score::RowMap& map = sample_row_map()) {
-        performance::RunEnvironment environment{host, midi_out, *clock, control};
+        performance::RunEnvironment environment{host, midi_out, *clock, control,
+                                                midi_out.is_open()};
         performance::execute_logic(ws, map, settings, environment);
     }
     std::vector<std::string> lines() const { return host.lines(); }

@@ -96,7 +96,7 @@ int play(const tools::PlayOptions& parsed) {
     }
     StdoutHost host(options.lang);
     performance::RunControl control;
-    performance::RunEnvironment environment{host, midi_out, *clock, control};
+    performance::RunEnvironment environment{host, midi_out, *clock, control, midi_out.is_open()};
     performance::execute_logic(*sheet, row_map, options.settings, environment);
     std::cout.flush();
     return 0;
