@@ -1,12 +1,8 @@
 #include "performance/performance_run.h"
 
-#include <execinfo.h>
-#include <unistd.h>
-
 #include <array>
 #include <chrono>
 #include <exception>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -275,14 +271,7 @@ std::string PerformanceRun::position() const {
 
 void report_failure(const std::exception& failure, RunHost& host, const std::string& where) {
     host.log(std::string("Error: ") + failure.what());
-    std::cerr << "Error: " << failure.what() << '\n';
-    if (!where.empty()) {
-        std::cerr << "  while playing " << where << '\n';
-    }
-    std::cerr << "Stack trace:\n" << std::flush;
-    std::array<void*, 64> frames{};
-    const int depth = ::backtrace(frames.data(), static_cast<int>(frames.size()));
-    ::backtrace_symbols_fd(frames.data(), depth, STDERR_FILENO);
+    host.report_failure(failure.what(), where);
 }
 
 }  // namespace

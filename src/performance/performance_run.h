@@ -41,9 +41,9 @@ struct RunEnvironment {
 
 // Plays one sheet from its first section to its end (or a stop, a finish or a failure):
 // the start message, the instrument, the pre-scan, the walk with its marks, the note-offs
-// and the end message. A failure writes "Error: " and the reason to the log and the
-// reason with a trace to standard error, and releases every sounding note. Returns when
-// the run is over; the caller then carries out its final reset.
+// and the end message. A failure writes "Error: " and the reason to the log, hands the
+// reason and the place to the host's failure report, and releases every sounding note.
+// Returns when the run is over; the caller then carries out its final reset.
 void execute_logic(const xlsx::Worksheet& ws, const score::RowMap& row_map,
                    const RunSettings& settings, RunEnvironment& environment);
 
