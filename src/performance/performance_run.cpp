@@ -76,6 +76,7 @@ class PerformanceRun {
     MarkOutcome play_column();
     void sounding_step(const TrackPitches& col_res, const TrackTexts& texts);
     void silent_step(const TrackPitches& col_res, const TrackTexts& texts);
+    void report_position();
     void release_ended_notes(const TrackTexts& texts);
     void strike(const TrackPitches& struck);
     // The voice sounds `pitch` (untransposed) from now on.
@@ -98,6 +99,7 @@ class PerformanceRun {
     StepSchedule schedule_;
     RunState state_;
     WalkPosition walk_;
+    std::int64_t sounded_steps_ = 0;  // the play time so far, in steps
 };
 
 // Every outcome of the marks is carried out here: a jump enters its section at the
@@ -202,6 +204,7 @@ void PerformanceRun::sounding_step(const TrackPitches& col_res, const TrackTexts
     if (env_.realtime) {
         schedule_.start_step(env_.clock.now());
     }
+    report_position();
     release_ended_notes(texts);
     const TrackPitches struck = struck_notes(col_res, texts);
     strike(struck);
@@ -212,6 +215,12 @@ void PerformanceRun::sounding_step(const TrackPitches& col_res, const TrackTexts
     if (env_.realtime) {
         schedule_.wait_step_end(env_.clock, env_.control);
     }
+}
+
+void PerformanceRun::report_position() {
+    env_.host.position(RunPosition{state_.s_idx, walk_.cur_msr, walk_.sub + 1, walk_.col,
+                                   schedule_.duration_of(sounded_steps_)});
+    ++sounded_steps_;
 }
 
 // Every note-off of the column goes out before its first note-on: a voice's note ends

@@ -274,6 +274,28 @@ TEST(PerformanceRun, ALabelInTheMeasureRowPassesTheSectionOver) {
     EXPECT_EQ(run.measures_played(), std::vector<int>{2});
 }
 
+TEST(PerformanceRun, EverySoundedStepReportsItsPositionAndPlayTime) {
+    // Two measures of two columns, an eighth a step at 120 a minute; the first is silent.
+    ScoreSheet sheet(2);
+    sheet.tempo("8", "4=120").measures(1, 2, 2).measures(2, 2, 2, 1, 2);
+    sheet.right(1, 2, "1").right(1, 2, "1", 1).right(1, 4, "3", 1);
+    const auto ws = sheet.build();
+    for (const Output output : {Output::none, Output::recording}) {
+        TestRun run(output);
+        run.settings.start_msr = 2;
+        run.play(ws);
+        using Position = performance::RunPosition;
+        const auto at = [](double seconds) {
+            return std::chrono::nanoseconds(static_cast<std::int64_t>(seconds * 1e9));
+        };
+        EXPECT_EQ(run.host.positions(), (std::vector<Position>{{1, 2, 1, 2, at(0.0)},
+                                                               {1, 2, 2, 3, at(0.25)},
+                                                               {1, 3, 1, 4, at(0.5)},
+                                                               {1, 3, 2, 5, at(0.75)}}))
+            << (output == Output::none ? "without an output" : "in real time");
+    }
+}
+
 struct FailureCase {
     std::string name;
     std::string tempo;

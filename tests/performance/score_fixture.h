@@ -114,6 +114,10 @@ class RecordingHost final : public performance::RunHost {
     std::string text(std::string_view key) override {
         return std::string(app::text_for("en", key));
     }
+    void position(const performance::RunPosition& where) override {
+        std::lock_guard lock(mutex_);
+        positions_.push_back(where);
+    }
     void report_failure(std::string_view reason, std::string_view where) override {
         std::lock_guard lock(mutex_);
         failures_.push_back({std::string(reason), std::string(where)});
@@ -121,6 +125,10 @@ class RecordingHost final : public performance::RunHost {
     std::vector<std::string> lines() const {
         std::lock_guard lock(mutex_);
         return lines_;
+    }
+    std::vector<performance::RunPosition> positions() const {
+        std::lock_guard lock(mutex_);
+        return positions_;
     }
     // Each failure report: the reason and where the run was.
     std::vector<std::pair<std::string, std::string>> failures() const {
@@ -132,6 +140,7 @@ class RecordingHost final : public performance::RunHost {
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;
     std::vector<std::pair<std::string, std::string>> failures_;
+    std::vector<performance::RunPosition> positions_;
 };
 
 enum class Output { none, recording };
