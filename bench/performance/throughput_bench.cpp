@@ -24,7 +24,8 @@ void BM_WholeSheetWithoutOutput(benchmark::State& state) {
         performance::VirtualClock clock;
         performance::RunControl control;
         midi::MidiOutput no_output;
-        performance::RunEnvironment environment{host, no_output, clock, control};
+        performance::RunEnvironment environment{host, no_output, clock, control,
+                                                no_output.is_open()};
         performance::execute_logic(ws, row_map, {1.0, "Piano", 1, 0, 80}, environment);
         benchmark::DoNotOptimize(host.bytes);
     }

@@ -70,7 +70,8 @@ void BM_ScheduledTiming(benchmark::State& state, std::string_view step_value) {
         testing::TestRun run(testing::Output::recording,
                              std::make_unique<performance::SteadyClock>());
         SilentHost host;
-        performance::RunEnvironment environment{host, run.midi_out, *run.clock, run.control};
+        performance::RunEnvironment environment{host, run.midi_out, *run.clock, run.control,
+                                                run.midi_out.is_open()};
         performance::execute_logic(ws, testing::sample_row_map(), run.settings, environment);
         report(state, onsets(run.sent), step_of(ws));
     }

@@ -14,6 +14,7 @@
 #include "app/log_relay.h"
 #include "app/qt_file_dialogs.h"
 #include "app/texts.h"
+#include "diagnostics/failure_report.h"
 #include "midi/portmidi/reload_midi.h"
 #include "performance/clock.h"
 #include "performance/performance_run.h"
@@ -36,6 +37,9 @@ class AppRunHost final : public performance::RunHost {
     explicit AppRunHost(SorvaneApp& app) : app_(app) {}
     void log(std::string line) override { app_.log(line); }
     std::string text(std::string_view key) override { return app_.t(key); }
+    void report_failure(std::string_view reason, std::string_view where) override {
+        diagnostics::write_failure_report(reason, where);
+    }
 
   private:
     SorvaneApp& app_;
@@ -187,7 +191,8 @@ void SorvaneApp::execute_logic(std::shared_ptr<const xlsx::Worksheet> ws, double
         const auto row_map = config_offsets();
         AppRunHost host(*this);
         performance::SteadyClock clock;
-        performance::RunEnvironment environment{host, midi_out_, clock, control};
+        performance::RunEnvironment environment{host, midi_out_, clock, control,
+                                                midi_out_.is_open()};
         performance::execute_logic(*ws, *row_map, settings, environment);
     };
     // The reset queues behind the run's last line, so it comes after the end message.

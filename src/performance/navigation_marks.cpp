@@ -56,21 +56,6 @@ bool current_section_has_marks(const MarkContext& context) {
     return context.sects_info[context.state.s_idx].has_nav_row();
 }
 
-// Ends the measure with a jump to `target`. A repeat, D.S. or D.C. also marks the
-// measure as left by a jump within the walk.
-void jump(MarkContext& context, SectionPosition target, bool goes_back) {
-    context.state.s_idx = target.section;
-    context.state.pending_jump_col = target.column;
-    context.state.pending_jump = true;
-    if (goes_back) {
-        context.state.jumped_in_sect = true;
-    }
-}
-
-void finish(MarkContext& context) {
-    context.walk.finish_all = true;
-}
-
 bool is_ending_mark(std::string_view upper) {
     return upper.starts_with("F") && !upper.starts_with("FINE");
 }
@@ -124,6 +109,16 @@ void restart_laps(RunState& state) {
     state.jump_counts.clear();
 }
 
+// D.S. goes back to the segno, or ends the run when the piece has none.
+MarkOutcome dal_segno(RunState& state) {
+    if (!state.ds_target) {
+        return MarkOutcome::finish();
+    }
+    restart_laps(state);
+    state.ds_happened = true;
+    return MarkOutcome::jump(*state.ds_target, true);
+}
+
 }  // namespace
 
 std::vector<std::int64_t> ending_numbers(std::string_view upper_text) {
@@ -154,20 +149,19 @@ std::vector<std::int64_t> ending_numbers(std::string_view upper_text) {
     return numbers;
 }
 
-void measure_entry_hook(MarkContext& context) {
+MarkOutcome measure_entry_hook(MarkContext& context) {
     if (!current_section_has_marks(context)) {
-        return;
+        return MarkOutcome::go_on();
     }
     RunState& state = context.state;
     const std::string upper = upper_mark_text(context, state.s_idx, context.walk.c_col);
     if (!is_ending_mark(upper) || lists_lap(upper, state.global_lap)) {
-        return;
+        return MarkOutcome::go_on();
     }
     const auto target = find_ending(context, {state.s_idx, context.walk.c_col + state.current_m_w},
                                     state.global_lap);
     if (!target) {
-        finish(context);
-        return;
+        return MarkOutcome::finish();
     }
     if (context.walk.cur_msr >= context.start_msr) {
         const auto& target_section = context.sects_info[target->section];
@@ -176,7 +170,7 @@ void measure_entry_hook(MarkContext& context) {
                          std::string(context.ws.cell_text(target_section.msr_row, target->column)) +
                          ")");
     }
-    jump(context, *target, false);
+    return MarkOutcome::jump(*target, false);
 }
 
 void column_start_hook(MarkContext& context) {
@@ -193,57 +187,46 @@ void column_start_hook(MarkContext& context) {
     }
 }
 
-void column_end_hook(MarkContext& context) {
+MarkOutcome column_end_hook(const MarkContext& context) {
     if (!current_section_has_marks(context)) {
-        return;
+        return MarkOutcome::go_on();
     }
     const RunState& state = context.state;
     if ((state.dc_happened || state.ds_happened) &&
         contains(upper_mark_text(context, state.s_idx, context.walk.col), "FINE")) {
-        finish(context);
+        return MarkOutcome::finish();
     }
+    return MarkOutcome::go_on();
 }
 
-void measure_end_hook(MarkContext& context) {
+MarkOutcome measure_end_hook(MarkContext& context) {
     if (!current_section_has_marks(context)) {
-        return;
+        return MarkOutcome::go_on();
     }
     RunState& state = context.state;
     const std::string upper = upper_mark_text(context, state.s_idx, context.walk.col);
-
     if (contains(upper, ":|")) {
         int& count = state.jump_counts[{state.s_idx, context.walk.c_col}];
         if (count < 1) {
             count += 1;
             state.global_lap += 1;
-            jump(context, state.rep_target, true);
-            return;
+            return MarkOutcome::jump(state.rep_target, true);
         }
     }
     const bool coda_applies = state.dc_happened || state.ds_happened || state.global_lap > 1;
     if (coda_applies && contains(upper, "CODA")) {
-        if (const auto target = find_coda(context)) {
-            jump(context, *target, false);
-        } else {
-            finish(context);
-        }
-        return;
+        const auto target = find_coda(context);
+        return target ? MarkOutcome::jump(*target, false) : MarkOutcome::finish();
     }
     if (is_dal_segno(upper)) {
-        if (!state.ds_target) {
-            finish(context);
-            return;
-        }
-        restart_laps(state);
-        state.ds_happened = true;
-        jump(context, *state.ds_target, true);
-        return;
+        return dal_segno(state);
     }
     if (is_da_capo(upper)) {
         restart_laps(state);
         state.dc_happened = true;
-        jump(context, SectionPosition{0, 1}, true);
+        return MarkOutcome::jump(SectionPosition{0, 1}, true);
     }
+    return MarkOutcome::go_on();
 }
 
 }  // namespace sorvane::performance

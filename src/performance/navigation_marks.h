@@ -14,26 +14,43 @@ namespace sorvane::performance {
 
 class RunHost;
 
-// What the navigation marks see of a run: its sheet and sections, its state and the walk's
-// position. A hook ends the current measure by a jump (`pending_jump`) or a finish
-// (`finish_all`).
+// What the navigation marks see of a run: its sheet and sections, its state (the marks
+// keep their targets, laps and repeats there) and the walk's position.
 struct MarkContext {
     const xlsx::Worksheet& ws;
     const std::vector<score::Section>& sects_info;
     RunState& state;
-    WalkPosition& walk;
+    const WalkPosition& walk;
     std::int64_t start_msr;
     RunHost& host;
 };
 
+// What a mark decided for the walk: go on, end the measure by a jump to `target`, or end
+// the run. `goes_back` tells a repeat, D.S. or D.C. from a jump forward.
+struct MarkOutcome {
+    enum class Kind { none, jump, finish };
+    Kind kind = Kind::none;
+    SectionPosition target;
+    bool goes_back = false;
+
+    static MarkOutcome go_on() { return {}; }
+    static MarkOutcome jump(SectionPosition target, bool goes_back) {
+        return {Kind::jump, target, goes_back};
+    }
+    static MarkOutcome finish() { return {Kind::finish, {}, false}; }
+    bool ends_measure() const { return kind != Kind::none; }
+    friend bool operator==(const MarkOutcome&, const MarkOutcome&) = default;
+};
+
 // Before a measure's first column: first and second endings.
-void measure_entry_hook(MarkContext& context);
-// In every column before it is resolved: repeat start and segno.
+MarkOutcome measure_entry_hook(MarkContext& context);
+// In every column before it is resolved: repeat start and segno. They only set where a
+// later jump goes, so the walk goes on whatever they find.
 void column_start_hook(MarkContext& context);
 // In every column after its tags are recorded: Fine.
-void column_end_hook(MarkContext& context);
+MarkOutcome column_end_hook(const MarkContext& context);
 // In the last column of a measure: repeat end, Coda, D.S., D.C.
-void measure_end_hook(MarkContext& context);
+MarkOutcome measure_end_hook(MarkContext& context);
 
 // The ending numbers of a mark text: every run of digits directly after an "F" of the
 // upper-cased text ("F1F2" gives 1 and 2; "F12" gives 12; "F" alone gives none).

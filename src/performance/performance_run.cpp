@@ -1,12 +1,9 @@
 #include "performance/performance_run.h"
 
-#include <execinfo.h>
-#include <unistd.h>
-
 #include <array>
 #include <chrono>
 #include <exception>
-#include <iostream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +18,7 @@
 #include "performance/run_control.h"
 #include "performance/run_host.h"
 #include "performance/run_state.h"
+#include "performance/step_line.h"
 #include "performance/step_schedule.h"
 #include "score/sheet_layout.h"
 #include "score/tempo.h"
@@ -40,6 +38,19 @@ constexpr auto gap_before_note_on = std::chrono::milliseconds(1);
 
 using TrackTexts = std::array<std::string_view, TRACK_COUNT>;
 
+// The voices a column strikes: those with a pitch whose cell is neither blank nor a hold
+// marker.
+TrackPitches struck_notes(const TrackPitches& col_res, const TrackTexts& texts) {
+    TrackPitches struck;
+    for (int track = 0; track < TRACK_COUNT; ++track) {
+        const std::string_view text = texts[track];
+        if (!notation::is_hold_marker(text) && !xlsx::is_blank_text(text)) {
+            struck[track] = col_res[track];
+        }
+    }
+    return struck;
+}
+
 // One run of one sheet: the walk over sections, measures and columns.
 class PerformanceRun {
   public:
@@ -58,10 +69,21 @@ class PerformanceRun {
     std::string position() const;
 
   private:
-    void walk_section();
-    void play_column();
+    MarkOutcome walk_section(const std::optional<MarkOutcome>& arrival);
+    std::int64_t entry_column(const score::Section& section, std::int64_t first,
+                              const std::optional<MarkOutcome>& arrival) const;
+    MarkOutcome play_measure();
+    MarkOutcome play_column();
     void sounding_step(const TrackPitches& col_res, const TrackTexts& texts);
     void silent_step(const TrackPitches& col_res, const TrackTexts& texts);
+    void report_position();
+    void release_ended_notes(const TrackTexts& texts);
+    void strike(const TrackPitches& struck);
+    // The voice sounds `pitch` (untransposed) from now on.
+    void sound(int track, Pitch pitch) {
+        state_.notes.active_notes[track] = pitch;
+        state_.notes.last_notes[track] = pitch;
+    }
     Pitch sent_note(Pitch pitch) const {
         return notation::clamp_to_keyboard(pitch + settings_.transpose);
     }
@@ -77,68 +99,82 @@ class PerformanceRun {
     StepSchedule schedule_;
     RunState state_;
     WalkPosition walk_;
+    std::int64_t sounded_steps_ = 0;  // the play time so far, in steps
 };
 
+// Every outcome of the marks is carried out here: a jump enters its section at the
+// target, a finish ends the walk, and a section that ends without either passes the walk
+// on to the next section.
 void PerformanceRun::walk() {
-    while (state_.s_idx < sects_info_.size()) {
-        if (stopped()) {
-            return;
-        }
-        walk_section();
-        if (walk_.finish_all) {
-            return;
-        }
-        if (!state_.jumped_in_sect && !state_.pending_jump) {
-            ++state_.s_idx;
+    std::optional<MarkOutcome> arrival;
+    while (state_.s_idx < sects_info_.size() && !stopped()) {
+        const MarkOutcome outcome = walk_section(std::exchange(arrival, std::nullopt));
+        switch (outcome.kind) {
+            case MarkOutcome::Kind::finish:
+                return;
+            case MarkOutcome::Kind::jump:
+                state_.s_idx = outcome.target.section;
+                arrival = outcome;
+                break;
+            case MarkOutcome::Kind::none:
+                ++state_.s_idx;
+                break;
         }
     }
 }
 
-void PerformanceRun::walk_section() {
+// Walks the current section's measures from where `arrival` enters it, or from its first
+// measure, until a mark ends the walk of the section, the measures run out or a stop comes.
+MarkOutcome PerformanceRun::walk_section(const std::optional<MarkOutcome>& arrival) {
     const score::Section& section = sects_info_[state_.s_idx];
     const auto columns = score::measure_columns(ws_, section.msr_row);
     if (columns.size() >= 2) {
         state_.current_m_w = columns[1] - columns[0];
     }
-    if (state_.pending_jump) {
-        walk_.c_col = state_.pending_jump_col;
-    } else {
-        walk_.c_col = columns.empty() ? 1 : columns.front();
-        state_.jumped_in_sect = false;
-    }
-    state_.pending_jump = false;
-    walk_.finish_all = false;
-
+    walk_.c_col = entry_column(section, columns.empty() ? 1 : columns.front(), arrival);
     while (!stopped()) {
         const auto number = score::measure_number(ws_.cell(section.msr_row, walk_.c_col));
         if (!number) {
-            return;  // the section is done
+            break;  // the section is done
         }
         walk_.cur_msr = *number;
-        state_.jumped_in_sect = false;
-        auto context = marks();
-        measure_entry_hook(context);
-        if (state_.pending_jump || walk_.finish_all) {
-            return;
-        }
-        for (walk_.sub = 0; walk_.sub < state_.current_m_w; ++walk_.sub) {
-            if (stopped()) {
-                break;
-            }
-            walk_.col = walk_.c_col + walk_.sub;
-            play_column();
-            if (walk_.finish_all) {
-                break;
-            }
-        }
-        if (walk_.finish_all || state_.jumped_in_sect || state_.pending_jump) {
-            return;
+        if (const MarkOutcome outcome = play_measure(); outcome.ends_measure()) {
+            return outcome;
         }
         walk_.c_col += state_.current_m_w;
     }
+    return MarkOutcome::go_on();
 }
 
-void PerformanceRun::play_column() {
+// A jump back to a place without a measure (a repeat or D.C. back to the sheet's start)
+// enters the section at its first measure instead.
+std::int64_t PerformanceRun::entry_column(const score::Section& section, std::int64_t first,
+                                          const std::optional<MarkOutcome>& arrival) const {
+    if (!arrival) {
+        return first;
+    }
+    const std::int64_t target = arrival->target.column;
+    if (arrival->goes_back && !score::measure_number(ws_.cell(section.msr_row, target))) {
+        return first;
+    }
+    return target;
+}
+
+MarkOutcome PerformanceRun::play_measure() {
+    auto context = marks();
+    if (const MarkOutcome entry = measure_entry_hook(context); entry.ends_measure()) {
+        return entry;
+    }
+    for (walk_.sub = 0; walk_.sub < state_.current_m_w && !stopped(); ++walk_.sub) {
+        walk_.col = walk_.c_col + walk_.sub;
+        if (const MarkOutcome outcome = play_column(); outcome.ends_measure()) {
+            return outcome;
+        }
+    }
+    return MarkOutcome::go_on();
+}
+
+MarkOutcome PerformanceRun::play_column() {
     const score::Section& section = sects_info_[state_.s_idx];
     const bool sounding = walk_.cur_msr >= settings_.start_msr;
     if (sounding && env_.control.wait_while_paused()) {
@@ -157,69 +193,71 @@ void PerformanceRun::play_column() {
     }
     notation::capture_tags(ws_, walk_.col, section, column.notes, state_.notes);
 
-    column_end_hook(context);
-    if (walk_.finish_all) {
-        return;
+    const MarkOutcome end = column_end_hook(context);
+    if (end.ends_measure() || walk_.sub != state_.current_m_w - 1) {
+        return end;
     }
-    if (walk_.sub == state_.current_m_w - 1) {
-        measure_end_hook(context);
-    }
+    return measure_end_hook(context);
 }
 
 void PerformanceRun::sounding_step(const TrackPitches& col_res, const TrackTexts& texts) {
-    midi::MidiOutput& out = env_.midi_out;
-    auto& active = state_.notes.active_notes;
-    if (out.is_open()) {
+    if (env_.realtime) {
         schedule_.start_step(env_.clock.now());
     }
-    // Every note-off of the column goes out before its first note-on.
-    for (int track = 0; track < TRACK_COUNT; ++track) {
-        if (notation::is_hold_marker(texts[track]) || !active[track]) {
-            continue;
-        }
-        out.note_off(sent_note(*active[track]), note_off_velocity);
-        if (xlsx::is_blank_text(texts[track])) {
-            active[track].reset();
-        }
-    }
-    std::string line;
-    for (int track = 0; track < TRACK_COUNT; ++track) {
-        const std::string_view text = texts[track];
-        if (notation::is_hold_marker(text) || xlsx::is_blank_text(text) || !col_res[track]) {
-            continue;
-        }
-        const Pitch pitch = *col_res[track];
-        if (out.is_open()) {
-            env_.clock.sleep_for(gap_before_note_on);
-            out.note_on(sent_note(pitch), settings_.volume);
-        }
-        active[track] = pitch;
-        state_.notes.last_notes[track] = pitch;
-        line += line.empty() ? "[" + std::to_string(walk_.cur_msr) + ":" +
-                                   std::to_string(walk_.sub + 1) + "] "
-                             : " ";
-        line += notation::TRACK_NAMES[track].substr(4);  // without the leading "MEL_"
-        line += ':';
-        line += notation::midi_to_name(pitch + settings_.transpose);
-    }
+    report_position();
+    release_ended_notes(texts);
+    const TrackPitches struck = struck_notes(col_res, texts);
+    strike(struck);
+    std::string line = step_line(walk_.cur_msr, walk_.sub + 1, struck, settings_.transpose);
     if (!line.empty()) {
         env_.host.log(std::move(line));
     }
-    if (out.is_open()) {
+    if (env_.realtime) {
         schedule_.wait_step_end(env_.clock, env_.control);
     }
 }
 
-void PerformanceRun::silent_step(const TrackPitches& col_res, const TrackTexts& texts) {
+void PerformanceRun::report_position() {
+    env_.host.position(RunPosition{state_.s_idx, walk_.cur_msr, walk_.sub + 1, walk_.col,
+                                   schedule_.duration_of(sounded_steps_)});
+    ++sounded_steps_;
+}
+
+// Every note-off of the column goes out before its first note-on: a voice's note ends
+// unless a hold marker keeps it sounding, and a blank cell leaves the voice silent.
+void PerformanceRun::release_ended_notes(const TrackTexts& texts) {
     auto& active = state_.notes.active_notes;
     for (int track = 0; track < TRACK_COUNT; ++track) {
-        const std::string_view text = texts[track];
-        const bool blank = xlsx::is_blank_text(text);
-        if (!notation::is_hold_marker(text) && !blank && col_res[track]) {
-            active[track] = col_res[track];
-            state_.notes.last_notes[track] = col_res[track];
-        } else if (blank) {
+        if (notation::is_hold_marker(texts[track]) || !active[track]) {
+            continue;
+        }
+        env_.midi_out.note_off(sent_note(*active[track]), note_off_velocity);
+        if (xlsx::is_blank_text(texts[track])) {
             active[track].reset();
+        }
+    }
+}
+
+void PerformanceRun::strike(const TrackPitches& struck) {
+    for (int track = 0; track < TRACK_COUNT; ++track) {
+        if (!struck[track]) {
+            continue;
+        }
+        if (env_.realtime) {
+            env_.clock.sleep_for(gap_before_note_on);
+        }
+        env_.midi_out.note_on(sent_note(*struck[track]), settings_.volume);  // when a port is open
+        sound(track, *struck[track]);
+    }
+}
+
+void PerformanceRun::silent_step(const TrackPitches& col_res, const TrackTexts& texts) {
+    const TrackPitches struck = struck_notes(col_res, texts);
+    for (int track = 0; track < TRACK_COUNT; ++track) {
+        if (struck[track]) {
+            sound(track, *struck[track]);
+        } else if (xlsx::is_blank_text(texts[track])) {
+            state_.notes.active_notes[track].reset();
         }
     }
 }
@@ -242,14 +280,7 @@ std::string PerformanceRun::position() const {
 
 void report_failure(const std::exception& failure, RunHost& host, const std::string& where) {
     host.log(std::string("Error: ") + failure.what());
-    std::cerr << "Error: " << failure.what() << '\n';
-    if (!where.empty()) {
-        std::cerr << "  while playing " << where << '\n';
-    }
-    std::cerr << "Stack trace:\n" << std::flush;
-    std::array<void*, 64> frames{};
-    const int depth = ::backtrace(frames.data(), static_cast<int>(frames.size()));
-    ::backtrace_symbols_fd(frames.data(), depth, STDERR_FILENO);
+    host.report_failure(failure.what(), where);
 }
 
 }  // namespace

@@ -28,19 +28,22 @@ struct RunSettings {
 };
 
 // The world a run meets: its log and texts, the MIDI output (looked up at each use),
-// the clock it keeps time by, and its own stop and pause signals.
+// the clock it keeps time by, its own stop and pause signals, and whether it keeps time:
+// a real-time run waits out every step and the gap before each Note On, any other run
+// goes through the sheet as fast as it can.
 struct RunEnvironment {
     RunHost& host;
     midi::MidiOutput& midi_out;
     Clock& clock;
     RunControl& control;
+    bool realtime;
 };
 
 // Plays one sheet from its first section to its end (or a stop, a finish or a failure):
 // the start message, the instrument, the pre-scan, the walk with its marks, the note-offs
-// and the end message. A failure writes "Error: " and the reason to the log and the
-// reason with a trace to standard error, and releases every sounding note. Returns when
-// the run is over; the caller then carries out its final reset.
+// and the end message. A failure writes "Error: " and the reason to the log, hands the
+// reason and the place to the host's failure report, and releases every sounding note.
+// Returns when the run is over; the caller then carries out its final reset.
 void execute_logic(const xlsx::Worksheet& ws, const score::RowMap& row_map,
                    const RunSettings& settings, RunEnvironment& environment);
 

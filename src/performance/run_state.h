@@ -29,17 +29,14 @@ struct RunState {
     bool dc_happened = false;
     bool ds_happened = false;
 
-    // The walk's position between sections.
+    // The section being walked, and the width of its measures (a section with one measure
+    // keeps the width of the one before).
     std::size_t s_idx = 0;
-    bool pending_jump = false;
-    std::int64_t pending_jump_col = 1;
     std::int64_t current_m_w = 4;
-    bool jumped_in_sect = false;
 };
 
 // The walk's position inside a section.
 struct WalkPosition {
-    bool finish_all = false;
     std::int64_t c_col = 1;    // first column of the current measure
     std::int64_t cur_msr = 0;  // its measure number
     std::int64_t sub = 0;      // step within the measure, from 0

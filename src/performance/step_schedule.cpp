@@ -21,10 +21,16 @@ void StepSchedule::start_step(Clock::Duration now) {
     }
 }
 
+Clock::Duration StepSchedule::duration_of(std::int64_t steps) const {
+    if (!std::isfinite(step_seconds_) || step_seconds_ < 0.0) {
+        return Clock::Duration::zero();
+    }
+    const double ns = std::min(static_cast<double>(steps) * step_seconds_ * 1e9, longest_wait_ns);
+    return Clock::Duration(static_cast<Clock::Duration::rep>(std::llround(ns)));
+}
+
 Clock::Duration StepSchedule::step_end(std::int64_t step_index) const {
-    const double offset_ns =
-        std::min(static_cast<double>(step_index) * step_seconds_ * 1e9, longest_wait_ns);
-    return *anchor_ + Clock::Duration(static_cast<Clock::Duration::rep>(std::llround(offset_ns)));
+    return *anchor_ + duration_of(step_index);
 }
 
 bool StepSchedule::wait_step_end(Clock& clock, RunControl& control) {

@@ -29,6 +29,9 @@ class StepSchedule {
     // Drops the anchor; the next sounded step sets a new one.
     void restart() { anchor_.reset(); }
 
+    // How long `steps` steps last; zero when the step duration cannot be waited.
+    Clock::Duration duration_of(std::int64_t steps) const;
+
   private:
     Clock::Duration step_end(std::int64_t step_index) const;
 

@@ -169,13 +169,206 @@ TEST(NavigationMarks, DaCapoWithoutFinePlaysOnUntilStopped) {
     StoppingHost host(control, 1 + 9);
     performance::VirtualClock clock;
     midi::MidiOutput no_output;
-    performance::RunEnvironment environment{host, no_output, clock, control};
+    performance::RunEnvironment environment{host, no_output, clock, control, no_output.is_open()};
     performance::execute_logic(ws, sample_row_map(), {1.0, "Piano", 1, 0, 80}, environment);
     std::vector<std::string> steps(host.lines.begin() + 1, host.lines.end() - 1);
     EXPECT_EQ(steps, (std::vector<std::string>{"[1:1] R_1:C4", "[2:1] R_1:C4", "[3:1] R_1:C4",
                                                "[1:1] R_1:C4", "[2:1] R_1:C4", "[3:1] R_1:C4",
                                                "[1:1] R_1:C4", "[2:1] R_1:C4", "[3:1] R_1:C4"}));
     EXPECT_EQ(host.lines.back(), "msg_play_end");
+}
+
+// One hook called on its own, in a piece of four measures in columns 2, 6, 10 and 14.
+enum class Hook { measure_entry, column_end, measure_end };
+
+struct HookCase {
+    std::string name;
+    std::vector<Mark> marks;
+    Hook hook;
+    std::int64_t col;  // the column played; its measure starts at or before it
+    bool after_dc;
+    std::optional<performance::SectionPosition> segno;
+    std::int64_t lap;
+    performance::MarkOutcome outcome;
+};
+
+void PrintTo(const HookCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Calls the hook of `c` as the walk would, returning its outcome and the state it leaves.
+struct HookCall {
+    xlsx::Worksheet ws;
+    std::vector<score::Section> sections;
+    performance::RunState state;
+    performance::WalkPosition walk;
+    RecordingHost host;
+
+    explicit HookCall(const HookCase& c)
+        : ws(piece(4, c.marks)), sections(score::find_sections(ws, sample_row_map())) {
+        state.dc_happened = c.after_dc;
+        state.ds_target = c.segno;
+        state.global_lap = c.lap;
+        walk.col = c.col;
+        walk.c_col = 2 + (c.col - 2) / 4 * 4;
+        walk.sub = c.col - walk.c_col;
+        walk.cur_msr = 1 + (c.col - 2) / 4;
+    }
+    performance::MarkOutcome call(Hook hook) {
+        performance::MarkContext context{ws, sections, state, walk, 1, host};
+        switch (hook) {
+            case Hook::measure_entry:
+                return performance::measure_entry_hook(context);
+            case Hook::column_end:
+                return performance::column_end_hook(context);
+            case Hook::measure_end:
+                break;
+        }
+        return performance::measure_end_hook(context);
+    }
+};
+
+class MarkOutcomeTest : public ::testing::TestWithParam<HookCase> {};
+
+TEST_P(MarkOutcomeTest, TheHookReturnsWhatItDecided) {
+    const HookCase& c = GetParam();
+    HookCall call(c);
+    EXPECT_EQ(call.call(c.hook), c.outcome);
+}
+
+using performance::MarkOutcome;
+using performance::SectionPosition;
+
+INSTANTIATE_TEST_SUITE_P(Hooks, MarkOutcomeTest,
+                         ::testing::Values(HookCase{"RepeatEndGoesBackToTheStart",
+                                                    {{9, ":|"}},
+                                                    Hook::measure_end,
+                                                    9,
+                                                    false,
+                                                    std::nullopt,
+                                                    1,
+                                                    MarkOutcome::jump({0, 1}, true)},
+                                           HookCase{"DalSegnoGoesBackToTheSegno",
+                                                    {{13, "D.S."}},
+                                                    Hook::measure_end,
+                                                    13,
+                                                    false,
+                                                    SectionPosition{0, 6},
+                                                    1,
+                                                    MarkOutcome::jump({0, 6}, true)},
+                                           HookCase{"DalSegnoWithoutSegnoFinishes",
+                                                    {{13, "D.S."}},
+                                                    Hook::measure_end,
+                                                    13,
+                                                    false,
+                                                    std::nullopt,
+                                                    1,
+                                                    MarkOutcome::finish()},
+                                           HookCase{"DaCapoGoesBackToTheFirstSection",
+                                                    {{13, "D.C."}},
+                                                    Hook::measure_end,
+                                                    13,
+                                                    false,
+                                                    std::nullopt,
+                                                    1,
+                                                    MarkOutcome::jump({0, 1}, true)},
+                                           HookCase{"ToCodaAfterDaCapoJumpsForward",
+                                                    {{9, "To Coda"}, {14, "Coda"}},
+                                                    Hook::measure_end,
+                                                    9,
+                                                    true,
+                                                    std::nullopt,
+                                                    1,
+                                                    MarkOutcome::jump({0, 14}, false)},
+                                           HookCase{"ToCodaWithoutCodaFinishes",
+                                                    {{9, "To Coda"}},
+                                                    Hook::measure_end,
+                                                    9,
+                                                    true,
+                                                    std::nullopt,
+                                                    1,
+                                                    MarkOutcome::finish()},
+                                           HookCase{"ToCodaOnTheFirstLapGoesOn",
+                                                    {{9, "To Coda"}, {14, "Coda"}},
+                                                    Hook::measure_end,
+                                                    9,
+                                                    false,
+                                                    std::nullopt,
+                                                    1,
+                                                    MarkOutcome::go_on()},
+                                           HookCase{"MeasureWithoutMarkGoesOn",
+                                                    {{9, "p"}},
+                                                    Hook::measure_end,
+                                                    9,
+                                                    true,
+                                                    std::nullopt,
+                                                    1,
+                                                    MarkOutcome::go_on()},
+                                           HookCase{"FineAfterDaCapoFinishes",
+                                                    {{7, "Fine"}},
+                                                    Hook::column_end,
+                                                    7,
+                                                    true,
+                                                    std::nullopt,
+                                                    1,
+                                                    MarkOutcome::finish()},
+                                           HookCase{"FineOnTheFirstPassGoesOn",
+                                                    {{7, "Fine"}},
+                                                    Hook::column_end,
+                                                    7,
+                                                    false,
+                                                    std::nullopt,
+                                                    1,
+                                                    MarkOutcome::go_on()},
+                                           HookCase{"EndingOfAnotherLapJumpsToTheLapsEnding",
+                                                    {{6, "F2"}, {10, "F1"}},
+                                                    Hook::measure_entry,
+                                                    6,
+                                                    false,
+                                                    std::nullopt,
+                                                    1,
+                                                    MarkOutcome::jump({0, 10}, false)},
+                                           HookCase{"EndingOfTheLapGoesOn",
+                                                    {{6, "F1"}, {10, "F2"}},
+                                                    Hook::measure_entry,
+                                                    6,
+                                                    false,
+                                                    std::nullopt,
+                                                    1,
+                                                    MarkOutcome::go_on()},
+                                           HookCase{"EndingWithoutAnEndingForTheLapFinishes",
+                                                    {{6, "F2"}},
+                                                    Hook::measure_entry,
+                                                    6,
+                                                    false,
+                                                    std::nullopt,
+                                                    1,
+                                                    MarkOutcome::finish()}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(NavigationMarks, ARepeatEndIsTakenOnceAndStartsTheNextLap) {
+    const HookCase c{"", {{2, "|:"}, {9, ":|"}}, Hook::measure_end, 9, false, std::nullopt,
+                     1,  MarkOutcome::go_on()};
+    HookCall call(c);
+    call.state.rep_target = {0, 2};
+    EXPECT_EQ(call.call(Hook::measure_end), MarkOutcome::jump({0, 2}, true));
+    EXPECT_EQ(call.state.global_lap, 2);
+    EXPECT_EQ(call.call(Hook::measure_end), MarkOutcome::go_on());
+}
+
+TEST(NavigationMarks, DalSegnoAndDaCapoStartTheLapsAfresh) {
+    for (const std::string mark : {"D.S.", "D.C."}) {
+        const HookCase c{
+            "", {{13, mark}},        Hook::measure_end, 13, false, SectionPosition{0, 6},
+            3,  MarkOutcome::go_on()};
+        HookCall call(c);
+        call.state.jump_counts[{0, 6}] = 1;
+        EXPECT_TRUE(call.call(Hook::measure_end).ends_measure()) << mark;
+        EXPECT_EQ(call.state.global_lap, 1) << mark;
+        EXPECT_TRUE(call.state.jump_counts.empty()) << mark;
+        EXPECT_EQ(call.state.ds_happened, mark == "D.S.") << mark;
+        EXPECT_EQ(call.state.dc_happened, mark == "D.C.") << mark;
+    }
 }
 
 TEST(NavigationMarks, EndingNumbers) {

@@ -213,9 +213,7 @@ TEST(PerformanceRun, AFailedEndNoteOffSendsEachOtherNoteOffOnce) {
         if (message.status == 0x80 && ++note_offs == 2)
             throw std::runtime_error("the port went away");
     };
-    ::testing::internal::CaptureStderr();
     run.play(sheet.build());
-    ::testing::internal::GetCapturedStderr();
     std::vector<Bytes> note_off_bytes;
     for (const auto& message : bytes_of(run.sent)) {
         if (message.status == 0x80)
@@ -276,6 +274,28 @@ TEST(PerformanceRun, ALabelInTheMeasureRowPassesTheSectionOver) {
     EXPECT_EQ(run.measures_played(), std::vector<int>{2});
 }
 
+TEST(PerformanceRun, EverySoundedStepReportsItsPositionAndPlayTime) {
+    // Two measures of two columns, an eighth a step at 120 a minute; the first is silent.
+    ScoreSheet sheet(2);
+    sheet.tempo("8", "4=120").measures(1, 2, 2).measures(2, 2, 2, 1, 2);
+    sheet.right(1, 2, "1").right(1, 2, "1", 1).right(1, 4, "3", 1);
+    const auto ws = sheet.build();
+    for (const Output output : {Output::none, Output::recording}) {
+        TestRun run(output);
+        run.settings.start_msr = 2;
+        run.play(ws);
+        using Position = performance::RunPosition;
+        const auto at = [](double seconds) {
+            return std::chrono::nanoseconds(static_cast<std::int64_t>(seconds * 1e9));
+        };
+        EXPECT_EQ(run.host.positions(), (std::vector<Position>{{1, 2, 1, 2, at(0.0)},
+                                                               {1, 2, 2, 3, at(0.25)},
+                                                               {1, 3, 1, 4, at(0.5)},
+                                                               {1, 3, 2, 5, at(0.75)}}))
+            << (output == Output::none ? "without an output" : "in real time");
+    }
+}
+
 struct FailureCase {
     std::string name;
     std::string tempo;
@@ -283,6 +303,7 @@ struct FailureCase {
     std::string instrument;
     Lines lines;
     std::vector<Bytes> sent;
+    std::string where = "";  // the place the failure report names
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -298,14 +319,15 @@ TEST_P(RunFailureTest, WritesTheErrorAndReleasesEverySoundingNote) {
     sheet.tempo("8", c.tempo).measures(1).right(1, 2, "1").right(2, 2, "3");
     TestRun run(Output::recording);
     run.settings.inst_name = c.instrument;
-    ::testing::internal::CaptureStderr();
     run.play(sheet.build(), c.row_map);
-    const std::string trace = ::testing::internal::GetCapturedStderr();
     const auto lines = run.lines();
     ASSERT_EQ(lines.size(), c.lines.size() + 1);
     EXPECT_TRUE(std::equal(c.lines.begin(), c.lines.end(), lines.begin()));
     EXPECT_TRUE(lines.back().starts_with("Error: ")) << lines.back();
-    EXPECT_NE(trace.find(lines.back()), std::string::npos);
+    const auto failures = run.host.failures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ("Error: " + failures.front().first, lines.back());
+    EXPECT_EQ(failures.front().second, c.where);
     EXPECT_EQ(bytes_of(run.sent), c.sent);
 }
 
@@ -329,20 +351,21 @@ INSTANTIATE_TEST_SUITE_P(
                     with_offset("KEY_AB", -5),
                     "Piano",
                     {"--- Playback Started ---"},
-                    {{0xC0, 0, 0}}},
+                    {{0xC0, 0, 0}},
+                    "section 1, measure 1, column 2"},
         FailureCase{"UnknownInstrument",
                     "4=120",
                     sample_row_map(),
                     "Kazoo",
                     {"--- Playback Started ---"},
                     {}},
-        FailureCase{
-            "NegativeStep",
-            "4=-120",
-            sample_row_map(),
-            "Piano",
-            {"--- Playback Started ---", "[1:1] R_1:C4 R_2:E4"},
-            {{0xC0, 0, 0}, {0x90, 60, 80}, {0x90, 64, 80}, {0x80, 60, 64}, {0x80, 64, 64}}}),
+        FailureCase{"NegativeStep",
+                    "4=-120",
+                    sample_row_map(),
+                    "Piano",
+                    {"--- Playback Started ---", "[1:1] R_1:C4 R_2:E4"},
+                    {{0xC0, 0, 0}, {0x90, 60, 80}, {0x90, 64, 80}, {0x80, 60, 64}, {0x80, 64, 64}},
+                    "section 1, measure 1, column 2"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(PerformanceRun, ANegativeStepWithoutAnOutputPlaysThrough) {

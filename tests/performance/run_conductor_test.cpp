@@ -92,7 +92,8 @@ TEST(RunConductor, StopThenPlayAThousandTimesKeepsRunsApart) {
             latest = conductor.start(
                 [&](performance::RunControl& control) {
                     current_run = ++runs_begun;  // runs begin in the order they were started
-                    performance::RunEnvironment environment{host, midi_out, clock, control};
+                    performance::RunEnvironment environment{host, midi_out, clock, control,
+                                                            midi_out.is_open()};
                     performance::execute_logic(ws, row_map, {1.0, "Piano", 1, 0, 80}, environment);
                 },
                 [&](std::uint64_t run) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../notation/notation_fixture.h"
@@ -113,14 +114,33 @@ class RecordingHost final : public performance::RunHost {
     std::string text(std::string_view key) override {
         return std::string(app::text_for("en", key));
     }
+    void position(const performance::RunPosition& where) override {
+        std::lock_guard lock(mutex_);
+        positions_.push_back(where);
+    }
+    void report_failure(std::string_view reason, std::string_view where) override {
+        std::lock_guard lock(mutex_);
+        failures_.push_back({std::string(reason), std::string(where)});
+    }
     std::vector<std::string> lines() const {
         std::lock_guard lock(mutex_);
         return lines_;
+    }
+    std::vector<performance::RunPosition> positions() const {
+        std::lock_guard lock(mutex_);
+        return positions_;
+    }
+    // Each failure report: the reason and where the run was.
+    std::vector<std::pair<std::string, std::string>> failures() const {
+        std::lock_guard lock(mutex_);
+        return failures_;
     }
 
   private:
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;
+    std::vector<std::pair<std::string, std::string>> failures_;
+    std::vector<performance::RunPosition> positions_;
 };
 
 enum class Output { none, recording };
@@ -147,7 +167,8 @@ struct TestRun {
         return dynamic_cast<performance::VirtualClock&>(*clock);
     }
     void play(const xlsx::Worksheet& ws, const score::RowMap& map = sample_row_map()) {
-        performance::RunEnvironment environment{host, midi_out, *clock, control};
+        performance::RunEnvironment environment{host, midi_out, *clock, control,
+                                                midi_out.is_open()};
         performance::execute_logic(ws, map, settings, environment);
     }
     std::vector<std::string> lines() const { return host.lines(); }

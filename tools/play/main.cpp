@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/texts.h"
+#include "diagnostics/failure_report.h"
 #include "midi/instruments.h"
 #include "midi/midi_output.h"
 #include "performance/clock.h"
@@ -35,6 +36,9 @@ class StdoutHost final : public performance::RunHost {
     void log(std::string line) override { std::cout << line << '\n'; }
     std::string text(std::string_view key) override {
         return std::string(app::text_for(lang_, key));
+    }
+    void report_failure(std::string_view reason, std::string_view where) override {
+        diagnostics::write_failure_report(reason, where);
     }
 
   private:
@@ -96,7 +100,7 @@ int play(const tools::PlayOptions& parsed) {
     }
     StdoutHost host(options.lang);
     performance::RunControl control;
-    performance::RunEnvironment environment{host, midi_out, *clock, control};
+    performance::RunEnvironment environment{host, midi_out, *clock, control, midi_out.is_open()};
     performance::execute_logic(*sheet, row_map, options.settings, environment);
     std::cout.flush();
     return 0;
