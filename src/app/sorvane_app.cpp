@@ -157,8 +157,12 @@ void SorvaneApp::save_log() {
 }
 
 void SorvaneApp::open_file() {
-    if (root_) {
-        loaded_files.open_file(*dialogs_, root_.get());
+    if (!root_) {
+        return;
+    }
+    const auto chosen = dialogs_->open_file(root_.get(), {QStringLiteral("Excel files (*.xlsx)")});
+    if (chosen && !chosen->isEmpty()) {
+        loaded_files.open_file(to_path(*chosen));
     }
 }
 

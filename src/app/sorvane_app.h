@@ -78,7 +78,8 @@ class SorvaneApp : public QObject {
     // or "Error: " and the reason; does nothing for an empty log or a cancel.
     void save_log();
 
-    // `open_file`: loads a workbook the user chooses into `loaded_files` (Load Sheet File).
+    // `open_file`: asks for one .xlsx file, owned by the main window, and loads it into
+    // `loaded_files` (Load Sheet File); a cancel does nothing.
     void open_file();
 
     // `open_selection_window`: raises the playback window, or opens a new one beside the

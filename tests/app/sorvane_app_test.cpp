@@ -228,6 +228,39 @@ class SorvaneAppTest : public QObject {
         QVERIFY(app_->config_offsets()->empty());
     }
 
+    void loadSheetFileAsksForOneExcelFileOwnedByTheMainWindow() {
+        start(std::nullopt);
+        const QString path = QStringLiteral(SORVANE_EXAMPLES_DIR "/ode_to_joy.xlsx");
+        dialogs_->answers.push_back(path);
+        app_->root()->btn_load->click();
+        QCOMPARE(dialogs_->open_requests.size(), std::size_t{1});
+        QCOMPARE(dialogs_->open_requests.front().filter, QStringLiteral("Excel files (*.xlsx)"));
+        QCOMPARE(dialogs_->owners.front(), app_->root());
+        QCOMPARE(app_->loaded_files.names(), std::vector<std::string>{"ode_to_joy.xlsx"});
+        QCOMPARE(app_->loaded_files.find("ode_to_joy.xlsx")->path, path.toStdString());
+        QCOMPARE(log_lines().last(), QStringLiteral("ファイル読み込み成功: ode_to_joy.xlsx"));
+    }
+
+    void loadSheetFileNamesAFileOutsideAsciiAsChosen() {
+        start(std::nullopt);
+        const QString path = dir_->filePath(QStringLiteral("歓喜の歌 é.xlsx"));
+        QVERIFY(QFile::copy(QStringLiteral(SORVANE_EXAMPLES_DIR "/ode_to_joy.xlsx"), path));
+        dialogs_->answers.push_back(path);
+        app_->root()->btn_load->click();
+        QCOMPARE(app_->loaded_files.names(), std::vector<std::string>{"歓喜の歌 é.xlsx"});
+        QCOMPARE(app_->loaded_files.find("歓喜の歌 é.xlsx")->path, path.toStdString());
+        QCOMPARE(log_lines().last(), QStringLiteral("ファイル読み込み成功: 歓喜の歌 é.xlsx"));
+    }
+
+    void cancelledLoadSheetFileDoesNothing() {
+        start(std::nullopt);
+        const QString before = log_text();
+        app_->root()->btn_load->click();
+        QCOMPARE(dialogs_->open_requests.size(), std::size_t{1});
+        QVERIFY(app_->loaded_files.names().empty());
+        QCOMPARE(log_text(), before);
+    }
+
     void saveLogWritesTheTrimmedText() {
         start(std::nullopt);
         app_->clear_log();
