@@ -127,8 +127,8 @@ class SorvaneAppTest : public QObject {
         QCOMPARE(root->pos(), main_window_position(root->screen()->geometry().size()));
         QCOMPARE(app_->lang(), std::string_view("jp"));
         QCOMPARE(app_->conductor().latest_run(), std::uint64_t{0});
-        QVERIFY(!app_->is_playing);
-        QVERIFY(!app_->is_paused);
+        QVERIFY(!app_->is_playing());
+        QVERIFY(!app_->is_paused());
         QVERIFY(app_->selection_window.isNull());
     }
 
@@ -152,9 +152,10 @@ class SorvaneAppTest : public QObject {
     void twoLanguageSwitchesRelabelAndLog() {
         start(std::nullopt);
         int relabelled = 0;
-        QWidget playback_window(app_->root(), Qt::Window);
-        app_->selection_window = &playback_window;
-        app_->update_selection_window_text = [&relabelled] { ++relabelled; };
+        auto* playback_window = new QWidget(app_->root(), Qt::Window);
+        app_->selection_window = playback_window;
+        connect(&app_->session(), &session::PlaybackSession::language_changed, playback_window,
+                [&relabelled] { ++relabelled; });
         const QStringList start_lines = log_lines();
         MainWindow* root = app_->root();
 
@@ -173,7 +174,7 @@ class SorvaneAppTest : public QObject {
         QCOMPARE(root->btn_lang->text(), QStringLiteral("JP/EN"));
         QCOMPARE(relabelled, 1);
 
-        app_->selection_window = nullptr;
+        delete playback_window;
         root->btn_lang->click();
         QCOMPARE(app_->lang(), std::string_view("jp"));
         QCOMPARE(root->btn_load->text(), QStringLiteral("譜面ファイル読み込み"));
