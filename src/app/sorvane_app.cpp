@@ -14,12 +14,7 @@
 #include "app/log_relay.h"
 #include "app/qt_file_dialogs.h"
 #include "app/texts.h"
-#include "diagnostics/failure_report.h"
 #include "midi/portmidi/reload_midi.h"
-#include "performance/clock.h"
-#include "performance/performance_run.h"
-#include "performance/run_host.h"
-#include "playback_window/play_state.h"
 #include "playback_window/playback_window.h"
 #include "xlsx/unicode_text.h"
 
@@ -30,20 +25,6 @@ namespace {
 std::filesystem::path to_path(const QString& text) {
     return std::filesystem::path(text.toStdU16String());
 }
-
-// A run writes to the program's log, in the language in force as each line is written.
-class AppRunHost final : public performance::RunHost {
-  public:
-    explicit AppRunHost(SorvaneApp& app) : app_(app) {}
-    void log(std::string line) override { app_.log(line); }
-    std::string text(std::string_view key) override { return app_.t(key); }
-    void report_failure(std::string_view reason, std::string_view where) override {
-        diagnostics::write_failure_report(reason, where);
-    }
-
-  private:
-    SorvaneApp& app_;
-};
 
 }  // namespace
 
@@ -114,14 +95,16 @@ void SorvaneApp::switch_lang() {
     if (root_) {
         root_->relabel([this](std::string_view key) { return qt(key); });
     }
-    if (selection_window && update_selection_window_text) {
-        update_selection_window_text();
-    }
+    session_.language_switched();
     log("Language changed to: " + std::string(lang()));
 }
 
 void SorvaneApp::log(std::string_view message) {
     log_relay_->post(std::string(message));
+}
+
+void SorvaneApp::post_action(std::function<void()> action) {
+    log_relay_->post_action(std::move(action));
 }
 
 void SorvaneApp::clear_log() {
@@ -161,8 +144,12 @@ void SorvaneApp::save_log() {
 }
 
 void SorvaneApp::open_file() {
-    if (root_) {
-        loaded_files.open_file(*dialogs_, root_.get());
+    if (!root_) {
+        return;
+    }
+    const auto chosen = dialogs_->open_file(root_.get(), {QStringLiteral("Excel files (*.xlsx)")});
+    if (chosen && !chosen->isEmpty()) {
+        loaded_files.open_file(to_path(*chosen));
     }
 }
 
@@ -176,57 +163,15 @@ void SorvaneApp::open_selection_window() {
         return;
     }
     // A child window of the main window, so that it goes when the main window goes.
-    selection_window = new playback::PlaybackWindow(*this, root_.get());
+    playback::WindowTexts texts{[this](std::string_view key) { return t(key); },
+                                [this] { return lang(); }};
+    selection_window =
+        new playback::PlaybackWindow(session_, loaded_files, std::move(texts), root_.get());
     selection_window->show();
 }
 
-void SorvaneApp::execute_logic(std::shared_ptr<const xlsx::Worksheet> ws, double speed_factor,
-                               std::string inst_name, std::int64_t start_msr,
-                               std::int64_t transpose, std::int64_t volume,
-                               QPointer<QPushButton> play_btn) {
-    const performance::RunSettings settings{speed_factor, std::move(inst_name), start_msr,
-                                            transpose, volume};
-    // The body holds the sheet, and with it its workbook, until the run is over.
-    auto body = [this, ws = std::move(ws), settings](performance::RunControl& control) {
-        const auto row_map = config_offsets();
-        AppRunHost host(*this);
-        performance::SteadyClock clock;
-        performance::RunEnvironment environment{host, midi_out_, clock, control,
-                                                midi_out_.is_open()};
-        performance::execute_logic(*ws, *row_map, settings, environment);
-    };
-    // The reset queues behind the run's last line, so it comes after the end message.
-    auto finished = [this, play_btn](std::uint64_t run) {
-        log_relay_->post_action([this, run, play_btn] { final_reset(run, play_btn); });
-    };
-    try {
-        conductor_.start(std::move(body), std::move(finished));
-    } catch (const std::system_error& failure) {
-        // No worker could be made (the system is out of threads): the run never begins.
-        std::fprintf(stderr, "Error: %s\n", failure.what());
-        log(std::string("Error: ") + failure.what());
-        return_to_idle(play_btn);
-    }
-}
-
-void SorvaneApp::final_reset(std::uint64_t run, const QPointer<QPushButton>& play_btn) {
-    // A later run owns the flags and the Play button now.
-    if (run != conductor_.latest_run()) {
-        return;
-    }
-    return_to_idle(play_btn);
-}
-
-void SorvaneApp::return_to_idle(const QPointer<QPushButton>& play_btn) {
-    is_playing = false;
-    is_paused = false;
-    if (play_btn) {
-        playback::show_play_state(play_btn, playback::PlayState::idle, *this);
-    }
-}
-
 void SorvaneApp::on_closing() {
-    conductor_.stop();
+    session_.conductor().stop();
     // The close waits for a send in progress; a paused or sleeping worker sends nothing.
     midi::shut_down_midi(portmidi_, midi_out_);
     root_.reset();

@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QString>
 #include <atomic>
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -17,13 +16,9 @@
 #include "midi/portmidi/portmidi_library.h"
 #include "performance/run_conductor.h"
 #include "score/row_map_file.h"
+#include "session/playback_session.h"
+#include "session/session_host.h"
 #include "workbooks/loaded_files.h"
-
-class QPushButton;
-
-namespace sorvane::xlsx {
-class Worksheet;
-}
 
 namespace sorvane::app {
 
@@ -40,11 +35,11 @@ struct AppSeams {
 // immediate end of the process that does not wait for a worker.
 AppSeams program_seams();
 
-// `SorvaneApp`: owns the state of the program, the main window and the operations of
-// its buttons. A run's worker may call `log`, `t` and `lang`, send on `midi_out`, take
-// `config_offsets` and use its own stop and pause signals; everything else is for the UI
-// thread.
-class SorvaneApp : public QObject {
+// `SorvaneApp`: owns the state of the program, the main window, the playback session and
+// the operations of its buttons, and is the session's host. A run's worker may call
+// `log`, `t` and `lang`, send on `midi_out`, take `config_offsets` and use its own stop
+// and pause signals; everything else is for the UI thread.
+class SorvaneApp : public QObject, public session::SessionHost {
     Q_OBJECT
 
   public:
@@ -62,14 +57,18 @@ class SorvaneApp : public QObject {
 
     // `t`: the interface text of `key` in the current language; the key itself when the
     // table has no such key. Any thread.
-    std::string t(std::string_view key) const;
+    std::string t(std::string_view key) const override;
 
-    // `switch_lang`: flips the language, relabels the windows, logs the change.
+    // `switch_lang`: flips the language, relabels the main window, tells the session (the
+    // playback window relabels on its signal), logs the change.
     void switch_lang();
 
     // `log`: appends the message and a line break to the log area and shows its end.
     // Any thread; lines appear in call order. Dropped once the main window is gone.
-    void log(std::string_view message);
+    void log(std::string_view message) override;
+
+    // Any thread: runs `action` on the UI thread after every line logged before it.
+    void post_action(std::function<void()> action) override;
 
     // `clear_log`: empties the log area; logs nothing.
     void clear_log();
@@ -78,20 +77,13 @@ class SorvaneApp : public QObject {
     // or "Error: " and the reason; does nothing for an empty log or a cancel.
     void save_log();
 
-    // `open_file`: loads a workbook the user chooses into `loaded_files` (Load Sheet File).
+    // `open_file`: asks for one .xlsx file, owned by the main window, and loads it into
+    // `loaded_files` (Load Sheet File); a cancel does nothing.
     void open_file();
 
     // `open_selection_window`: raises the playback window, or opens a new one beside the
     // main window.
     void open_selection_window();
-
-    // `execute_logic`: plays `ws` on a worker thread of its own with these settings, after
-    // every earlier run has ended, taking the row map once at its start. Its log lines and
-    // then its final reset reach the UI thread in order; the reset clears the flags and
-    // gives `play_btn`, while it exists, the idle look, unless a later run has started.
-    void execute_logic(std::shared_ptr<const xlsx::Worksheet> ws, double speed_factor,
-                       std::string inst_name, std::int64_t start_msr, std::int64_t transpose,
-                       std::int64_t volume, QPointer<QPushButton> play_btn);
 
     // `on_closing`: requests a stop, closes the output, shuts MIDI down, destroys the
     // windows and ends the process, without waiting for a run.
@@ -107,37 +99,37 @@ class SorvaneApp : public QObject {
     const std::filesystem::path& base_dir() const { return base_dir_; }
 
     // `midi_out`: the output a run sends on; tested at each use.
-    midi::MidiOutput& midi_out() { return midi_out_; }
+    midi::MidiOutput& midi_out() override { return midi_out_; }
 
     // `config_offsets` and `config_raw`: a run takes the row map once, as one whole.
-    std::shared_ptr<const score::RowMap> config_offsets() const { return config_.snapshot(); }
+    std::shared_ptr<const score::RowMap> config_offsets() const override {
+        return config_.snapshot();
+    }
     std::shared_ptr<const score::RowMap> config_raw() const { return config_.raw_snapshot(); }
 
     FileDialogs& dialogs() { return *dialogs_; }
 
+    // The playback session: the runs, the playing flags, Play, Pause, Resume and Stop.
+    session::PlaybackSession& session() { return session_; }
+
     // The runs: each has its own stop and pause signals (`stop_event`, `pause_event`);
     // Stop, Pause and Resume reach the run started last.
-    performance::RunConductor& conductor() { return conductor_; }
+    performance::RunConductor& conductor() { return session_.conductor(); }
 
     // `loaded_files`: the workbook registry. UI thread only.
     workbooks::LoadedFiles loaded_files;
 
-    // UI thread only, the run's final reset included.
-    bool is_playing = false;
-    bool is_paused = false;
+    // The session's playing flags. UI thread only, the run's final reset included.
+    bool is_playing() const { return session_.is_playing(); }
+    bool is_paused() const { return session_.is_paused(); }
 
     // `selection_window`: the playback window while it exists; it must be a child window
     // of `root`, so that destroying the main window destroys it too.
     QPointer<QWidget> selection_window;
-    // `update_selection_window_text`: relabels the playback window; set by that window.
-    std::function<void()> update_selection_window_text;
 
   private:
     void connect_actions();
     QString qt(std::string_view key) const;
-    void final_reset(std::uint64_t run, const QPointer<QPushButton>& play_btn);
-    // Clears the play flags and shows the Play button idle.
-    void return_to_idle(const QPointer<QPushButton>& play_btn);
 
     std::unique_ptr<MainWindow> root_;
     std::atomic<bool> english_{false};
@@ -150,7 +142,7 @@ class SorvaneApp : public QObject {
     score::RowMapStore config_;
     // Last, so that it goes first: its runs end while the log, the output and the row map
     // they use are still there.
-    performance::RunConductor conductor_;
+    session::PlaybackSession session_{*this};
 };
 
 }  // namespace sorvane::app

@@ -11,12 +11,12 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "app/sorvane_app.h"
 #include "app/widget_look.h"
 #include "midi/instruments.h"
-#include "playback_window/play_state.h"
+#include "playback_window/play_button_look.h"
 #include "playback_window/run_settings_reader.h"
 #include "playback_window/setting_spin_box.h"
+#include "workbooks/loaded_files.h"
 #include "workbooks/playable_sheets.h"
 
 namespace sorvane::playback {
@@ -61,8 +61,9 @@ std::optional<std::string> selected_name(const QListWidget* list) {
     return items.front()->text().toStdString();
 }
 
-PlaybackWindow::PlaybackWindow(app::SorvaneApp& app, QWidget* main_window)
-    : QWidget(main_window, Qt::Window), app_(app) {
+PlaybackWindow::PlaybackWindow(session::PlaybackSession& session, workbooks::LoadedFiles& files,
+                               WindowTexts texts, QWidget* main_window)
+    : QWidget(main_window, Qt::Window), session_(session), files_(files), texts_(std::move(texts)) {
     // Close destroys the window; a run under way goes on without it.
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(qt("play_title"));
@@ -71,17 +72,10 @@ PlaybackWindow::PlaybackWindow(app::SorvaneApp& app, QWidget* main_window)
     build_widgets();
     connect_actions();
     refresh_lists();
-
-    QPointer<PlaybackWindow> self(this);
-    app_.update_selection_window_text = [self] {
-        if (self) {
-            self->update_selection_window_text();
-        }
-    };
 }
 
 QString PlaybackWindow::qt(std::string_view key) const {
-    return to_qt(app_.t(key));
+    return to_qt(texts_.t(key));
 }
 
 void PlaybackWindow::build_widgets() {
@@ -146,7 +140,7 @@ QWidget* PlaybackWindow::build_settings_frame() {
     app::set_width_in_chars(volume_v, 7);
     sw_lbl_inst = new QLabel(conf_f);
     sw_inst_c = new QComboBox(conf_f);  // not editable: only the listed names
-    sw_inst_c->addItems(to_qt(midi::inst_data(app_.lang())));
+    sw_inst_c->addItems(to_qt(midi::inst_data(texts_.lang())));
     app::set_width_in_chars(sw_inst_c, 12);
 
     const std::pair<QLabel*, QWidget*> rows[] = {{sw_lbl_speed, speed_v},
@@ -172,7 +166,7 @@ QWidget* PlaybackWindow::build_play_frame() {
         app::set_height_in_lines(button, 2);
     }
     // A new window starts idle whatever the flags say; its first press acts by the flags.
-    show_play_state(sw_btn_play, PlayState::idle, app_);
+    show_play_state(sw_btn_play, PlayState::idle, texts_);
     app::set_background(sw_btn_stop, QColor("pink"));
     app::add_grid_cell(grid, sw_btn_play, 0, 0, {5, 0, 5, 0});
     app::add_grid_cell(grid, sw_btn_stop, 0, 1, {5, 0, 5, 0});
@@ -187,6 +181,9 @@ void PlaybackWindow::connect_actions() {
     connect(sw_btn_play, &QPushButton::clicked, this, &PlaybackWindow::toggle_play);
     connect(sw_btn_stop, &QPushButton::clicked, this, &PlaybackWindow::stop_playback);
     connect(sw_btn_close, &QPushButton::clicked, this, &QWidget::close);
+    connect(&session_, &session::PlaybackSession::state_changed, this, &PlaybackWindow::show_state);
+    connect(&session_, &session::PlaybackSession::language_changed, this,
+            &PlaybackWindow::update_selection_window_text);
 }
 
 void PlaybackWindow::relabel() {
@@ -208,13 +205,13 @@ void PlaybackWindow::relabel() {
 void PlaybackWindow::refresh_lists() {
     file_list->clear();
     sheet_list->clear();
-    file_list->addItems(to_qt(app_.loaded_files.names()));
+    file_list->addItems(to_qt(files_.names()));
 }
 
 void PlaybackWindow::on_file_select() {
     sheet_list->clear();
     const auto file = selected_name(file_list);
-    const workbooks::LoadedFile* entry = file ? app_.loaded_files.find(*file) : nullptr;
+    const workbooks::LoadedFile* entry = file ? files_.find(*file) : nullptr;
     if (entry != nullptr) {
         sheet_list->addItems(to_qt(workbooks::playable_sheets(*entry->wb)));
     }
@@ -226,7 +223,7 @@ void PlaybackWindow::reload_selected_file() {
         return;
     }
     const auto sheet = selected_name(sheet_list);
-    if (!app_.loaded_files.reload_file(*file)) {
+    if (!files_.reload_file(*file)) {
         return;
     }
     on_file_select();
@@ -244,37 +241,25 @@ void PlaybackWindow::reload_selected_file() {
 
 void PlaybackWindow::remove_selected_file() {
     const auto file = selected_name(file_list);
-    if (file && app_.loaded_files.remove_file(*file)) {
+    if (file && files_.remove_file(*file)) {
         refresh_lists();
     }
 }
 
 void PlaybackWindow::toggle_play() {
-    switch (play_state(app_.is_playing, app_.is_paused)) {
-        case PlayState::idle:
-            start_run();
-            return;
-        case PlayState::playing:
-            app_.conductor().pause();
-            app_.is_paused = true;
-            show_play_state(sw_btn_play, PlayState::paused, app_);
-            return;
-        case PlayState::paused:
-            app_.is_paused = false;
-            app_.conductor().resume();
-            show_play_state(sw_btn_play, PlayState::playing, app_);
-            return;
+    if (const std::uint64_t run = session_.toggle_play([this] { return prepare_run(); })) {
+        started_run_ = run;
     }
 }
 
-void PlaybackWindow::start_run() {
+std::optional<session::RunRequest> PlaybackWindow::prepare_run() {
     const auto file = selected_name(file_list);
     const auto sheet_name = selected_name(sheet_list);
     if (!file || !sheet_name) {
-        return;
+        return std::nullopt;
     }
     // Everything is checked before the Play line, so a refusal leaves the state idle.
-    const workbooks::LoadedFile* entry = app_.loaded_files.find(*file);
+    const workbooks::LoadedFile* entry = files_.find(*file);
     auto ws = entry != nullptr ? entry->wb->sheet(*sheet_name) : nullptr;
     if (!ws) {
         // The same name was loaded again, with other sheets, after the list was filled.
@@ -282,45 +267,44 @@ void PlaybackWindow::start_run() {
         const std::string reason =
             "the workbook " + *file + " has no sheet named \"" + *sheet_name + "\"";
         std::cerr << reason << '\n';
-        app_.log("Error: " + reason);
-        return;
+        session_.log("Error: " + reason);
+        return std::nullopt;
     }
-    performance::RunSettings settings;
     try {
-        settings = read_run_settings({speed_v->text(), start_msr_v->text(), transpose_v->text(),
-                                      volume_v->text(), sw_inst_c->currentText()});
+        return session::RunRequest{
+            std::move(ws), *sheet_name,
+            read_run_settings({speed_v->text(), start_msr_v->text(), transpose_v->text(),
+                               volume_v->text(), sw_inst_c->currentText()})};
     } catch (const std::invalid_argument& refusal) {
-        app_.log(std::string("Error: ") + refusal.what());
-        return;
+        session_.log(std::string("Error: ") + refusal.what());
+        return std::nullopt;
     }
-    app_.log(app_.t("play_btn_play") + ": " + *sheet_name);
-    app_.is_paused = false;
-    app_.is_playing = true;
-    show_play_state(sw_btn_play, PlayState::playing, app_);
-    app_.execute_logic(std::move(ws), settings.speed_factor, settings.inst_name, settings.start_msr,
-                       settings.transpose, settings.volume, sw_btn_play);
 }
 
 void PlaybackWindow::stop_playback() {
-    app_.conductor().stop();
-    app_.is_playing = false;
-    app_.is_paused = false;
-    show_play_state(sw_btn_play, PlayState::idle, app_);
+    session_.stop();
+}
+
+void PlaybackWindow::show_state(session::PlayState state, std::uint64_t ended_run) {
+    if (ended_run != 0 && ended_run != started_run_) {
+        return;
+    }
+    show_play_state(sw_btn_play, state, texts_);
 }
 
 void PlaybackWindow::update_selection_window_text() {
     // The names of both languages stand in the same order, so a choice keeps its position.
-    const std::string_view before = app_.lang() == "en" ? "jp" : "en";
+    const std::string_view before = texts_.lang() == "en" ? "jp" : "en";
     const auto previous = midi::inst_data(before);
     const std::string shown = sw_inst_c->currentText().toStdString();
     const auto found = std::find(previous.begin(), previous.end(), shown);
     const int index = sw_inst_c->currentIndex();
     sw_inst_c->clear();
-    sw_inst_c->addItems(to_qt(midi::inst_data(app_.lang())));
+    sw_inst_c->addItems(to_qt(midi::inst_data(texts_.lang())));
     sw_inst_c->setCurrentIndex(found != previous.end() ? static_cast<int>(found - previous.begin())
                                                        : std::max(index, 0));
     // The Play button keeps its background: only its text follows the language.
-    sw_btn_play->setText(qt(play_button_key(play_state(app_.is_playing, app_.is_paused))));
+    sw_btn_play->setText(qt(play_button_key(session_.state())));
     relabel();  // last, so that the buttons are fitted to every new label
 }
 

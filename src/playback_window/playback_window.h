@@ -1,9 +1,12 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
+#include <cstdint>
 #include <optional>
 #include <string>
+
+#include "playback_window/window_texts.h"
+#include "session/playback_session.h"
 
 class QComboBox;
 class QLabel;
@@ -11,8 +14,8 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-namespace sorvane::app {
-class SorvaneApp;
+namespace sorvane::workbooks {
+class LoadedFiles;
 }
 
 // The playback window: the loaded workbooks and the playable sheets of the chosen one,
@@ -26,10 +29,11 @@ class PlaybackWindow : public QWidget {
     Q_OBJECT
 
   public:
-    // Builds the window for `app` beside `main_window`, with fresh lists, nothing selected,
-    // the settings of a new window and the Play button in the idle look; it becomes the
-    // target of `update_selection_window_text`.
-    PlaybackWindow(app::SorvaneApp& app, QWidget* main_window);
+    // Builds the window beside `main_window`, with fresh lists of `files`, nothing
+    // selected, the settings of a new window and the Play button in the idle look. It
+    // follows `session` from then on: its state changes and its language switches.
+    PlaybackWindow(session::PlaybackSession& session, workbooks::LoadedFiles& files,
+                   WindowTexts texts, QWidget* main_window);
 
     // `refresh_lists`: the registry's names in order; nothing selected, no sheets.
     void refresh_lists();
@@ -47,7 +51,7 @@ class PlaybackWindow : public QWidget {
     // `stop_playback`: stops the run under way (in any state) and shows the idle look.
     void stop_playback();
     // `update_selection_window_text`: relabels in the current language, carrying the
-    // instrument over by position.
+    // instrument over by position; the session's language switch calls it.
     void update_selection_window_text();
 
     QLabel* sw_title_label = nullptr;
@@ -77,10 +81,17 @@ class PlaybackWindow : public QWidget {
     QWidget* build_play_frame();
     void connect_actions();
     void relabel();
-    void start_run();
+    std::optional<session::RunRequest> prepare_run();
+    void show_state(session::PlayState state, std::uint64_t ended_run);
     QString qt(std::string_view key) const;
 
-    app::SorvaneApp& app_;
+    session::PlaybackSession& session_;
+    workbooks::LoadedFiles& files_;
+    WindowTexts texts_;
+    // The run this window started last; 0 for none. A window shows only its own runs'
+    // final resets: a run begun in a window since closed leaves this one as its presses
+    // left it.
+    std::uint64_t started_run_ = 0;
 };
 
 // The selected item's text of a single-selection list, or nothing.

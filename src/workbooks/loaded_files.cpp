@@ -1,35 +1,28 @@
 #include "workbooks/loaded_files.h"
 
-#include <QFileInfo>
 #include <algorithm>
-#include <filesystem>
 #include <iostream>
-
-#include "app/file_dialogs.h"
 
 namespace sorvane::workbooks {
 
-namespace {
+std::string utf8_path(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
 
-std::filesystem::path to_path(const std::string& utf8) {
+std::filesystem::path path_from_utf8(const std::string& utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-}  // namespace
-
 std::string base_name(const std::string& path) {
-    return QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+    return utf8_path(path_from_utf8(path).filename());
 }
 
 LoadedFiles::LoadedFiles(LogSink log, TextLookup t) : log_(std::move(log)), t_(std::move(t)) {}
 
-void LoadedFiles::open_file(app::FileDialogs& dialogs, QWidget* owner) {
-    const auto chosen = dialogs.open_file(owner, {QStringLiteral("Excel files (*.xlsx)")});
-    if (!chosen || chosen->isEmpty()) {
-        return;
-    }
+void LoadedFiles::open_file(const std::filesystem::path& path) {
     try {
-        load(chosen->toStdString());
+        load(utf8_path(path));
     } catch (const std::exception& failure) {
         // Standard error alone would leave a desktop user without a word: the log says it too.
         std::cerr << failure.what() << '\n';
@@ -52,7 +45,7 @@ std::string LoadedFiles::load(const std::string& path) {
 bool LoadedFiles::reload_file(std::string_view name) {
     LoadedFile* entry = find_mutable(name);
     std::error_code ignored;
-    if (entry == nullptr || !std::filesystem::exists(to_path(entry->path), ignored)) {
+    if (entry == nullptr || !std::filesystem::exists(path_from_utf8(entry->path), ignored)) {
         return false;
     }
     try {

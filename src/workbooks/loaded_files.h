@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,17 +10,11 @@
 
 #include "xlsx/workbook.h"
 
-class QWidget;
-
-namespace sorvane::app {
-class FileDialogs;
-}
-
 // `loaded_files`: the workbooks the user has loaded, by base name, in the order in which
 // the names were first added. UI thread only.
 namespace sorvane::workbooks {
 
-// One entry: the workbook as read, and the full path it was read from.
+// One entry: the workbook as read, and the full path it was read from, in UTF-8.
 struct LoadedFile {
     std::shared_ptr<const xlsx::Workbook> wb;
     std::string path;
@@ -33,15 +28,14 @@ class LoadedFiles {
     // Reports through the program's `log`, in the texts of `t`.
     LoadedFiles(LogSink log, TextLookup t);
 
-    // `open_file`: asks `dialogs` (owned by `owner`) for one .xlsx file and loads it under
-    // its base name, logging the loaded name. A cancel does nothing; a file that cannot be
-    // read changes nothing and its reason goes to standard error and, as "Error: ", to
-    // the log.
-    void open_file(app::FileDialogs& dialogs, QWidget* owner);
+    // `open_file`: loads the file the user chose under its base name, logging the loaded
+    // name. A file that cannot be read changes nothing and its reason goes to standard
+    // error and, as "Error: ", to the log.
+    void open_file(const std::filesystem::path& path);
 
-    // Reads the workbook at `path` and stores it under the path's base name: a new name
-    // at the end, a known one in its place. Logs the loaded name and gives the base name.
-    // Throws xlsx::XlsxError, with nothing changed, when the file cannot be read.
+    // Reads the workbook at `path` (UTF-8) and stores it under the path's base name: a new
+    // name at the end, a known one in its place. Logs the loaded name and gives the base
+    // name. Throws xlsx::XlsxError, with nothing changed, when the file cannot be read.
     std::string load(const std::string& path);
 
     // `reload_file`: reads the entry's file again and logs it as loaded. False, with
@@ -66,7 +60,11 @@ class LoadedFiles {
     std::vector<std::pair<std::string, LoadedFile>> entries_;
 };
 
-// The base name of a path: its last component, spelled as in the path.
+// The base name of a UTF-8 path: its last component, spelled as in the path.
 std::string base_name(const std::string& path);
+
+// The path as UTF-8 text, and back: file names outside ASCII keep their characters.
+std::string utf8_path(const std::filesystem::path& path);
+std::filesystem::path path_from_utf8(const std::string& utf8);
 
 }  // namespace sorvane::workbooks

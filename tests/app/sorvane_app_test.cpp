@@ -127,8 +127,8 @@ class SorvaneAppTest : public QObject {
         QCOMPARE(root->pos(), main_window_position(root->screen()->geometry().size()));
         QCOMPARE(app_->lang(), std::string_view("jp"));
         QCOMPARE(app_->conductor().latest_run(), std::uint64_t{0});
-        QVERIFY(!app_->is_playing);
-        QVERIFY(!app_->is_paused);
+        QVERIFY(!app_->is_playing());
+        QVERIFY(!app_->is_paused());
         QVERIFY(app_->selection_window.isNull());
     }
 
@@ -152,9 +152,10 @@ class SorvaneAppTest : public QObject {
     void twoLanguageSwitchesRelabelAndLog() {
         start(std::nullopt);
         int relabelled = 0;
-        QWidget playback_window(app_->root(), Qt::Window);
-        app_->selection_window = &playback_window;
-        app_->update_selection_window_text = [&relabelled] { ++relabelled; };
+        auto* playback_window = new QWidget(app_->root(), Qt::Window);
+        app_->selection_window = playback_window;
+        connect(&app_->session(), &session::PlaybackSession::language_changed, playback_window,
+                [&relabelled] { ++relabelled; });
         const QStringList start_lines = log_lines();
         MainWindow* root = app_->root();
 
@@ -173,7 +174,7 @@ class SorvaneAppTest : public QObject {
         QCOMPARE(root->btn_lang->text(), QStringLiteral("JP/EN"));
         QCOMPARE(relabelled, 1);
 
-        app_->selection_window = nullptr;
+        delete playback_window;
         root->btn_lang->click();
         QCOMPARE(app_->lang(), std::string_view("jp"));
         QCOMPARE(root->btn_load->text(), QStringLiteral("譜面ファイル読み込み"));
@@ -226,6 +227,39 @@ class SorvaneAppTest : public QObject {
         app_->reload_config(false);
         QVERIFY2(log_lines().last().startsWith("Error: "), qPrintable(log_lines().last()));
         QVERIFY(app_->config_offsets()->empty());
+    }
+
+    void loadSheetFileAsksForOneExcelFileOwnedByTheMainWindow() {
+        start(std::nullopt);
+        const QString path = QStringLiteral(SORVANE_EXAMPLES_DIR "/ode_to_joy.xlsx");
+        dialogs_->answers.push_back(path);
+        app_->root()->btn_load->click();
+        QCOMPARE(dialogs_->open_requests.size(), std::size_t{1});
+        QCOMPARE(dialogs_->open_requests.front().filter, QStringLiteral("Excel files (*.xlsx)"));
+        QCOMPARE(dialogs_->owners.front(), app_->root());
+        QCOMPARE(app_->loaded_files.names(), std::vector<std::string>{"ode_to_joy.xlsx"});
+        QCOMPARE(app_->loaded_files.find("ode_to_joy.xlsx")->path, path.toStdString());
+        QCOMPARE(log_lines().last(), QStringLiteral("ファイル読み込み成功: ode_to_joy.xlsx"));
+    }
+
+    void loadSheetFileNamesAFileOutsideAsciiAsChosen() {
+        start(std::nullopt);
+        const QString path = dir_->filePath(QStringLiteral("歓喜の歌 é.xlsx"));
+        QVERIFY(QFile::copy(QStringLiteral(SORVANE_EXAMPLES_DIR "/ode_to_joy.xlsx"), path));
+        dialogs_->answers.push_back(path);
+        app_->root()->btn_load->click();
+        QCOMPARE(app_->loaded_files.names(), std::vector<std::string>{"歓喜の歌 é.xlsx"});
+        QCOMPARE(app_->loaded_files.find("歓喜の歌 é.xlsx")->path, path.toStdString());
+        QCOMPARE(log_lines().last(), QStringLiteral("ファイル読み込み成功: 歓喜の歌 é.xlsx"));
+    }
+
+    void cancelledLoadSheetFileDoesNothing() {
+        start(std::nullopt);
+        const QString before = log_text();
+        app_->root()->btn_load->click();
+        QCOMPARE(dialogs_->open_requests.size(), std::size_t{1});
+        QVERIFY(app_->loaded_files.names().empty());
+        QCOMPARE(log_text(), before);
     }
 
     void saveLogWritesTheTrimmedText() {

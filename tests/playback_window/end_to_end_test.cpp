@@ -73,7 +73,7 @@ class EndToEndTest : public QObject {
             return lines;
         };
         QTRY_VERIFY_WITH_TIMEOUT(log_lines().contains(end), 30000);
-        QTRY_VERIFY(!app.is_playing);
+        QTRY_VERIFY(!app.is_playing());
 
         const QStringList lines = log_lines();
         QCOMPARE(lines.mid(0, 4),

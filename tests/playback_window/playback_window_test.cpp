@@ -62,8 +62,8 @@ class PlaybackWindowTest : public QObject {
 
     void expect_state(const PlaybackWindow* window, bool playing, bool paused, const char* key,
                       const QColor& colour) {
-        QCOMPARE(program_.app->is_playing, playing);
-        QCOMPARE(program_.app->is_paused, paused);
+        QCOMPARE(program_.app->is_playing(), playing);
+        QCOMPARE(program_.app->is_paused(), paused);
         expect_look(window->sw_btn_play, program_.text(key), colour);
     }
 
@@ -340,7 +340,7 @@ class PlaybackWindowTest : public QObject {
         window->sw_btn_play->click();
         expect_state(window, true, false, "play_btn_pause", ORANGE);
         program_.wait_for_ends(1);
-        QTRY_VERIFY(!program_.app->is_playing);
+        QTRY_VERIFY(!program_.app->is_playing());
         expect_state(window, false, false, "play_btn_play", LIGHTBLUE);
         QCOMPARE(program_.log_lines().last(), QStringLiteral("--- 演奏終了 ---"));
     }
@@ -404,8 +404,8 @@ class PlaybackWindowTest : public QObject {
         PlaybackWindow* window = program_.choose_sample();
         window->sw_btn_play->click();
         close_window(window);
-        QVERIFY(program_.app->is_playing);
-        QVERIFY(!program_.app->is_paused);
+        QVERIFY(program_.app->is_playing());
+        QVERIFY(!program_.app->is_paused());
 
         window = program_.open_window();
         expect_look(window->sw_btn_play, QStringLiteral("再生"), LIGHTBLUE);
@@ -430,8 +430,8 @@ class PlaybackWindowTest : public QObject {
 
         program_.app->conductor().stop();  // the run ends without this window's Stop
         program_.wait_for_ends(1);
-        QTRY_VERIFY(!program_.app->is_playing);
-        QVERIFY(!program_.app->is_paused);
+        QTRY_VERIFY(!program_.app->is_playing());
+        QVERIFY(!program_.app->is_paused());
         expect_look(window->sw_btn_play, QStringLiteral("再開"), YELLOW);
     }
 
@@ -443,7 +443,7 @@ class PlaybackWindowTest : public QObject {
         close_window(window);
         program_.app->conductor().stop();
         program_.wait_for_ends(1);
-        QTRY_VERIFY(!program_.app->is_playing);
+        QTRY_VERIFY(!program_.app->is_playing());
         window = program_.open_window();
         window->sw_btn_play->click();  // nothing selected in a new window: stays idle
         expect_state(window, false, false, "play_btn_play", LIGHTBLUE);

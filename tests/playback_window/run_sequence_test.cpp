@@ -38,16 +38,16 @@ class RunSequenceTest : public QObject {
             window->sw_btn_play->click();
             // Earlier runs' resets arrive meanwhile; none of them may touch this run.
             QCoreApplication::processEvents();
-            QVERIFY(program_.app->is_playing);
-            QVERIFY(!program_.app->is_paused);
+            QVERIFY(program_.app->is_playing());
+            QVERIFY(!program_.app->is_paused());
             QCOMPARE(window->sw_btn_play->text(), pause_text);
             QCOMPARE(app::background(window->sw_btn_play), QColor("orange"));
         }
         window->sw_btn_stop->click();
         const int runs = CYCLES + 1;
         program_.wait_for_ends(runs);
-        QTRY_VERIFY(!program_.app->is_playing);
-        QVERIFY(!program_.app->is_paused);
+        QTRY_VERIFY(!program_.app->is_playing());
+        QVERIFY(!program_.app->is_paused());
         QCOMPARE(window->sw_btn_play->text(), program_.text("play_btn_play"));
         QCOMPARE(app::background(window->sw_btn_play), QColor("lightblue"));
 

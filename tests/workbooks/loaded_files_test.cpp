@@ -2,11 +2,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QWidget>
 #include <QtTest>
 #include <memory>
 
-#include "fake_file_dialogs.h"
 #include "test_workbook_writer.h"
 #include "workbooks/playable_sheets.h"
 
@@ -29,10 +27,9 @@ class LoadedFilesTest : public QObject {
         test::write_workbook(path.toStdString(), sheets);
     }
 
-    // Loads `path` through Load Sheet File.
+    // Loads `path` as Load Sheet File does once the user has chosen it.
     void open(const QString& path) {
-        dialogs_->answers.push_back(path);
-        files_->open_file(*dialogs_, &owner_);
+        files_->open_file(std::filesystem::path(path.toStdU16String()));
     }
 
     std::vector<std::string> sheets_of(const std::string& name) const {
@@ -40,15 +37,12 @@ class LoadedFilesTest : public QObject {
     }
 
     std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<app::FakeFileDialogs> dialogs_;
-    QWidget owner_;
     QStringList log_;
     std::unique_ptr<LoadedFiles> files_;
 
   private slots:
     void init() {
         dir_ = std::make_unique<QTemporaryDir>();
-        dialogs_ = std::make_unique<app::FakeFileDialogs>();
         log_.clear();
         files_ = std::make_unique<LoadedFiles>(
             [this](const std::string& line) { log_ << QString::fromStdString(line); },
@@ -57,22 +51,13 @@ class LoadedFilesTest : public QObject {
             });
     }
 
-    void openFileAsksForOneExcelFileOwnedByTheWindow() {
+    void openFileLoadsTheChosenFileUnderItsBaseName() {
         const QString path = path_in("a", "song.xlsx");
         write(path, {playable("One")});
         open(path);
-        QCOMPARE(dialogs_->open_requests.size(), std::size_t{1});
-        QCOMPARE(dialogs_->open_requests.front().filter, QStringLiteral("Excel files (*.xlsx)"));
-        QCOMPARE(dialogs_->owners.front(), &owner_);
         QCOMPARE(files_->names(), std::vector<std::string>{"song.xlsx"});
         QCOMPARE(files_->find("song.xlsx")->path, path.toStdString());
         QCOMPARE(log_, QStringList{"File Loaded: song.xlsx"});
-    }
-
-    void cancelledDialogDoesNothing() {
-        open(QString());
-        QVERIFY(files_->names().empty());
-        QVERIFY(log_.isEmpty());
     }
 
     void loadingTheSameFileTwiceKeepsItsPlaceAndTheSecondReading() {
@@ -195,6 +180,19 @@ class LoadedFilesTest : public QObject {
     void baseNameIsTheLastComponent() {
         QCOMPARE(base_name("/music/scores/Song.XLSX"), std::string("Song.XLSX"));
         QCOMPARE(base_name("song.xlsx"), std::string("song.xlsx"));
+        QCOMPARE(base_name("/楽譜/歓喜の歌.xlsx"), std::string("歓喜の歌.xlsx"));
+    }
+
+    void aNameOutsideAsciiIsLoggedAndKeptAsSpelled() {
+        const QString path = path_in("楽譜", "Ünïcode 歌.xlsx");
+        write(path, {playable("One")});
+        open(path);
+        QCOMPARE(files_->names(), std::vector<std::string>{"Ünïcode 歌.xlsx"});
+        QCOMPARE(files_->find("Ünïcode 歌.xlsx")->path, path.toStdString());
+        QCOMPARE(log_, QStringList{"File Loaded: Ünïcode 歌.xlsx"});
+        log_.clear();
+        QVERIFY(files_->reload_file("Ünïcode 歌.xlsx"));
+        QCOMPARE(log_, QStringList{"File Loaded: Ünïcode 歌.xlsx"});
     }
 };
 

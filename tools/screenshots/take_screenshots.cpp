@@ -90,7 +90,7 @@ int take(const QDir& examples, const QDir& output) {
 
     // Without a MIDI device the whole piece goes to the log at once.
     window->sw_btn_play->click();
-    settle([&program] { return !program.is_playing; });
+    settle([&program] { return !program.is_playing(); });
     save(program.root(), output, "played.png");
     return 0;
 }

@@ -1,18 +1,10 @@
-#include "playback_window/play_state.h"
+#include "playback_window/play_button_look.h"
 
 #include <QPushButton>
 
-#include "app/sorvane_app.h"
 #include "app/widget_look.h"
 
 namespace sorvane::playback {
-
-PlayState play_state(bool is_playing, bool is_paused) {
-    if (!is_playing) {
-        return PlayState::idle;
-    }
-    return is_paused ? PlayState::paused : PlayState::playing;
-}
 
 std::string_view play_button_key(PlayState state) {
     switch (state) {
@@ -38,8 +30,8 @@ QColor play_button_colour(PlayState state) {
     return QColor("lightblue");
 }
 
-void show_play_state(QPushButton* button, PlayState state, const app::SorvaneApp& app) {
-    button->setText(QString::fromStdString(app.t(play_button_key(state))));
+void show_play_state(QPushButton* button, PlayState state, const WindowTexts& texts) {
+    button->setText(QString::fromStdString(texts.t(play_button_key(state))));
     app::set_background(button, play_button_colour(state));
 }
 

@@ -1,0 +1,144 @@
+#include "session/playback_session.h"
+
+#include <chrono>
+#include <cstdio>
+#include <system_error>
+
+#include "diagnostics/failure_report.h"
+#include "performance/clock.h"
+#include "performance/run_host.h"
+#include "xlsx/worksheet.h"
+
+namespace sorvane::session {
+
+namespace {
+
+// Displays follow a run at about 30 updates a second, however short its steps.
+constexpr auto POSITION_INTERVAL = std::chrono::milliseconds(33);
+
+// A run writes to the program's log, in the language in force as each line is written,
+// leaves its newest position for the session's timer, and reports a failure on standard
+// error.
+class AppRunHost final : public performance::RunHost {
+  public:
+    AppRunHost(SessionHost& app, performance::PositionMailbox& positions)
+        : app_(app), positions_(positions) {}
+    void log(std::string line) override { app_.log(line); }
+    std::string text(std::string_view key) override { return app_.t(key); }
+    void position(const performance::RunPosition& where) override { positions_.post(where); }
+    void report_failure(std::string_view reason, std::string_view where) override {
+        diagnostics::write_failure_report(reason, where);
+    }
+
+  private:
+    SessionHost& app_;
+    performance::PositionMailbox& positions_;
+};
+
+}  // namespace
+
+PlaybackSession::PlaybackSession(SessionHost& host, QObject* parent)
+    : QObject(parent), host_(host) {
+    position_timer_.setInterval(POSITION_INTERVAL);
+    connect(&position_timer_, &QTimer::timeout, this, &PlaybackSession::pass_on_position);
+}
+
+PlaybackSession::~PlaybackSession() = default;
+
+std::uint64_t PlaybackSession::toggle_play(const PrepareRun& prepare) {
+    switch (state()) {
+        case PlayState::idle:
+            if (auto request = prepare()) {
+                return play(std::move(*request));
+            }
+            return 0;
+        case PlayState::playing:
+            pause();
+            return 0;
+        case PlayState::paused:
+            resume();
+            return 0;
+    }
+    return 0;
+}
+
+std::uint64_t PlaybackSession::play(RunRequest request) {
+    host_.log(host_.t("play_btn_play") + ": " + request.sheet_name);
+    set_state(true, false);
+    return start_run(std::move(request));
+}
+
+std::uint64_t PlaybackSession::start_run(RunRequest request) {
+    // The body holds the sheet, and with it its workbook, until the run is over.
+    auto body = [this, ws = std::move(request.ws),
+                 settings = std::move(request.settings)](performance::RunControl& control) {
+        const auto row_map = host_.config_offsets();
+        AppRunHost host(host_, positions_);
+        performance::SteadyClock clock;
+        midi::MidiOutput& midi_out = host_.midi_out();
+        performance::RunEnvironment environment{host, midi_out, clock, control, midi_out.is_open()};
+        performance::execute_logic(*ws, *row_map, settings, environment);
+    };
+    // The reset queues behind the run's last line, so it comes after the end message.
+    auto finished = [this](std::uint64_t run) {
+        host_.post_action([this, run] { final_reset(run); });
+    };
+    try {
+        return conductor_.start(std::move(body), std::move(finished));
+    } catch (const std::system_error& failure) {
+        // No worker could be made (the system is out of threads): the run never begins.
+        std::fprintf(stderr, "Error: %s\n", failure.what());
+        host_.log(std::string("Error: ") + failure.what());
+        set_state(false, false);
+        return 0;
+    }
+}
+
+void PlaybackSession::pause() {
+    conductor_.pause();
+    set_state(true, true);
+}
+
+void PlaybackSession::resume() {
+    is_paused_ = false;
+    conductor_.resume();
+    set_state(true, false);
+}
+
+void PlaybackSession::stop() {
+    conductor_.stop();
+    set_state(false, false);
+}
+
+void PlaybackSession::final_reset(std::uint64_t run) {
+    // A later run owns the flags now.
+    if (run != conductor_.latest_run()) {
+        return;
+    }
+    set_state(false, false, run);
+}
+
+void PlaybackSession::set_state(bool is_playing, bool is_paused, std::uint64_t ended_run) {
+    is_playing_ = is_playing;
+    is_paused_ = is_paused;
+    // The timer wakes the UI thread only while a run is under way.
+    if (is_playing_) {
+        position_timer_.start();
+    } else {
+        position_timer_.stop();
+        pass_on_position();
+    }
+    emit state_changed(state(), ended_run);
+}
+
+void PlaybackSession::pass_on_position() {
+    if (const auto newest = positions_.take()) {
+        emit position_changed(*newest);
+    }
+}
+
+void PlaybackSession::language_switched() {
+    emit language_changed();
+}
+
+}  // namespace sorvane::session

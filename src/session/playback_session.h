@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "performance/performance_run.h"
+#include "performance/position_mailbox.h"
+#include "performance/run_conductor.h"
+#include "session/play_state.h"
+#include "session/session_host.h"
+
+namespace sorvane::xlsx {
+class Worksheet;
+}
+
+// The playback session: the runs of the program, the playing flags and what Play (pause,
+// resume) and Stop do to them. Windows come and go; the session stays and tells whoever
+// listens what happened.
+namespace sorvane::session {
+
+// A run as Play asks for it: the sheet (holding its workbook until the run is over), the
+// sheet's name for the log, and the settings.
+struct RunRequest {
+    std::shared_ptr<const xlsx::Worksheet> ws;
+    std::string sheet_name;
+    performance::RunSettings settings;
+};
+
+class PlaybackSession : public QObject {
+    Q_OBJECT
+
+  public:
+    // Gives the run that Play starts, or nothing when there is none to start (the reason,
+    // if any, is already logged).
+    using PrepareRun = std::function<std::optional<RunRequest>()>;
+
+    // Idle, with no run started yet. `host` must outlive the session.
+    explicit PlaybackSession(SessionHost& host, QObject* parent = nullptr);
+    // Stops every run and waits until their workers are done.
+    ~PlaybackSession() override;
+
+    // UI thread only, the final reset of a run included.
+    bool is_playing() const { return is_playing_; }
+    bool is_paused() const { return is_paused_; }
+    PlayState state() const { return play_state(is_playing_, is_paused_); }
+
+    // `toggle_play`: idle starts the run that `prepare` gives, after logging the Play line;
+    // playing pauses, paused resumes (`prepare` is then not called). Gives the number of
+    // the run it started, or 0.
+    std::uint64_t toggle_play(const PrepareRun& prepare);
+
+    // `stop_playback`: stops the run under way, in any state, and returns to idle.
+    void stop();
+
+    // The program's language has switched: emits `language_changed`.
+    void language_switched();
+
+    // `log`: the program's log, which runs write to. Any thread.
+    void log(std::string_view message) { host_.log(message); }
+
+    // The runs: each has its own stop and pause signals; Stop, Pause and Resume reach the
+    // run started last.
+    performance::RunConductor& conductor() { return conductor_; }
+
+  signals:
+    // The playing flags now say `state`. `ended_run` is the run whose final reset made the
+    // change, or 0 when Play, Pause, Resume or Stop made it.
+    void state_changed(sorvane::session::PlayState state, std::uint64_t ended_run);
+    // The interface texts are now in the other language.
+    void language_changed();
+    // Where the run under way is, at most about 30 times a second, and once more when it
+    // has ended.
+    void position_changed(const sorvane::performance::RunPosition& position);
+
+  private:
+    std::uint64_t play(RunRequest request);
+    std::uint64_t start_run(RunRequest request);
+    void pause();
+    void resume();
+    // Applies only while `run` is the latest: a final reset touches only its own run.
+    void final_reset(std::uint64_t run);
+    void set_state(bool is_playing, bool is_paused, std::uint64_t ended_run = 0);
+    void pass_on_position();
+
+    SessionHost& host_;
+    bool is_playing_ = false;
+    bool is_paused_ = false;
+    // Runs leave their newest position here; the timer passes it on to the windows.
+    performance::PositionMailbox positions_;
+    QTimer position_timer_;
+    // Last, so that it goes first: its runs end while the session they report to is there.
+    performance::RunConductor conductor_;
+};
+
+}  // namespace sorvane::session

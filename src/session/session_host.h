@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "midi/midi_output.h"
+#include "score/row_map.h"
+
+// What a playback session takes from the program around it; tests put their own in place.
+namespace sorvane::session {
+
+class SessionHost {
+  public:
+    virtual ~SessionHost() = default;
+
+    // `log`: appends the line to the program's log. Any thread; lines keep call order.
+    virtual void log(std::string_view message) = 0;
+
+    // `t`: the interface text of `key` in the language in force at this moment. Any thread.
+    virtual std::string t(std::string_view key) const = 0;
+
+    // `midi_out`: the output a run sends on.
+    virtual midi::MidiOutput& midi_out() = 0;
+
+    // `config_offsets`: the row map as one whole; a run takes it once, at its start.
+    virtual std::shared_ptr<const score::RowMap> config_offsets() const = 0;
+
+    // Any thread: runs `action` on the UI thread after every line logged before it, so that
+    // a run's final reset follows its end message. The action must not log.
+    virtual void post_action(std::function<void()> action) = 0;
+};
+
+}  // namespace sorvane::session

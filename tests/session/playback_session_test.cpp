@@ -1,0 +1,184 @@
+#include "session/playback_session.h"
+
+#include <QCoreApplication>
+#include <QtTest>
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "midi/instruments.h"
+#include "score/row_map_file.h"
+#include "xlsx/workbook.h"
+
+namespace sorvane::session {
+
+namespace {
+
+// A port that takes every message and drops it: with it open, runs keep real time.
+class SilentPort final : public midi::MidiPort {
+  public:
+    void write_short(std::uint8_t, std::uint8_t, std::uint8_t) override {}
+    void close() noexcept override {}
+};
+
+// The program around the session: texts are their keys, lines are kept, and actions run
+// queued on the UI thread, after the lines logged before them.
+class FakeHost final : public SessionHost {
+  public:
+    FakeHost() {
+        auto reading = score::read_row_map_file(SORVANE_EXAMPLES_DIR "/sorvane.conf");
+        row_map_.replace(std::move(reading.maps));
+        output_.publish(std::make_unique<SilentPort>());
+    }
+
+    void log(std::string_view message) override {
+        std::lock_guard lock(mutex_);
+        lines_.emplace_back(message);
+    }
+    std::string t(std::string_view key) const override { return std::string(key); }
+    midi::MidiOutput& midi_out() override { return output_; }
+    std::shared_ptr<const score::RowMap> config_offsets() const override {
+        return row_map_.snapshot();
+    }
+    void post_action(std::function<void()> action) override {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, action = std::move(action)] {
+                action();
+                ++actions_run_;
+            },
+            Qt::QueuedConnection);
+    }
+
+    int count(const std::string& line) const {
+        std::lock_guard lock(mutex_);
+        return static_cast<int>(std::count(lines_.begin(), lines_.end(), line));
+    }
+    int actions_run() const { return actions_run_.load(); }
+
+  private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+    midi::MidiOutput output_;
+    score::RowMapStore row_map_;
+    std::atomic<int> actions_run_{0};
+};
+
+using Change = std::pair<PlayState, std::uint64_t>;
+
+}  // namespace
+
+class PlaybackSessionTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<FakeHost> host_;
+    std::unique_ptr<PlaybackSession> session_;
+    std::vector<Change> changes_;
+    int prepared_ = 0;
+
+    // Play's preparation: the sample tune, counted each time it is asked for.
+    PlaybackSession::PrepareRun sample_tune() {
+        return [this]() -> std::optional<RunRequest> {
+            ++prepared_;
+            auto wb = xlsx::Workbook::open(SORVANE_EXAMPLES_DIR "/ode_to_joy.xlsx");
+            performance::RunSettings settings;
+            settings.inst_name = midi::inst_data("en").front();
+            return RunRequest{wb->sheet("Ode to Joy"), "Ode to Joy", settings};
+        };
+    }
+
+    void expect_flags(bool playing, bool paused) {
+        QCOMPARE(session_->is_playing(), playing);
+        QCOMPARE(session_->is_paused(), paused);
+    }
+
+  private slots:
+    void init() {
+        host_ = std::make_unique<FakeHost>();
+        session_ = std::make_unique<PlaybackSession>(*host_);
+        changes_.clear();
+        prepared_ = 0;
+        connect(session_.get(), &PlaybackSession::state_changed, this,
+                [this](PlayState state, std::uint64_t ended_run) {
+                    changes_.emplace_back(state, ended_run);
+                });
+    }
+
+    void cleanup() {
+        session_.reset();  // waits for the runs
+        QCoreApplication::processEvents();
+        host_.reset();
+    }
+
+    void playPauseResumeStopWalkTheStates() {
+        expect_flags(false, false);
+        QCOMPARE(session_->toggle_play(sample_tune()), std::uint64_t{1});
+        expect_flags(true, false);
+        QCOMPARE(session_->toggle_play(sample_tune()), std::uint64_t{0});
+        expect_flags(true, true);
+        QCOMPARE(session_->toggle_play(sample_tune()), std::uint64_t{0});
+        expect_flags(true, false);
+        session_->stop();
+        expect_flags(false, false);
+        QCOMPARE(prepared_, 1);  // only idle asks for a run
+        QCOMPARE(host_->count("play_btn_play: Ode to Joy"), 1);
+        const std::vector<Change> pressed{{PlayState::playing, 0},
+                                          {PlayState::paused, 0},
+                                          {PlayState::playing, 0},
+                                          {PlayState::idle, 0}};
+        QCOMPARE(changes_, pressed);
+
+        // The run's own final reset comes after its end message, and names the run.
+        QTRY_COMPARE_WITH_TIMEOUT(host_->actions_run(), 1, 20000);
+        QCOMPARE(host_->count("msg_play_end"), 1);
+        QCOMPARE(changes_.back(), (Change{PlayState::idle, 1}));
+        expect_flags(false, false);
+    }
+
+    void playWithNothingToPlayStaysIdle() {
+        QCOMPARE(session_->toggle_play([] { return std::optional<RunRequest>(); }),
+                 std::uint64_t{0});
+        expect_flags(false, false);
+        QVERIFY(changes_.empty());
+        QCOMPARE(host_->count("play_btn_play: Ode to Joy"), 0);
+        QCOMPARE(session_->conductor().latest_run(), std::uint64_t{0});
+    }
+
+    void finalResetOfAnEarlierRunLeavesTheLaterRunAlone() {
+        session_->toggle_play(sample_tune());
+        session_->stop();
+        QCOMPARE(session_->toggle_play(sample_tune()), std::uint64_t{2});
+        session_->toggle_play(sample_tune());  // the second run holds, paused
+        const auto before = changes_;
+
+        QTRY_COMPARE_WITH_TIMEOUT(host_->actions_run(), 1, 20000);  // the first run's reset
+        expect_flags(true, true);
+        QCOMPARE(session_->state(), PlayState::paused);
+        QCOMPARE(changes_, before);
+
+        session_->stop();
+        QTRY_COMPARE_WITH_TIMEOUT(host_->actions_run(), 2, 20000);
+        QCOMPARE(changes_.back(), (Change{PlayState::idle, 2}));
+        expect_flags(false, false);
+        QCOMPARE(host_->count("msg_play_end"), 2);
+        QCOMPARE(host_->count("msg_play_start"), 2);
+    }
+
+    void languageSwitchIsSignalled() {
+        int switched = 0;
+        connect(session_.get(), &PlaybackSession::language_changed, this,
+                [&switched] { ++switched; });
+        session_->language_switched();
+        session_->language_switched();
+        QCOMPARE(switched, 2);
+        QVERIFY(changes_.empty());
+    }
+};
+
+}  // namespace sorvane::session
+
+QTEST_GUILESS_MAIN(sorvane::session::PlaybackSessionTest)
+#include "playback_session_test.moc"
