@@ -20,7 +20,7 @@
 #include "performance/run_host.h"
 #include "playback_window/play_state.h"
 #include "playback_window/playback_window.h"
-#include "xlsx/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace sorvane::app {
 

@@ -6,7 +6,7 @@
 #include "notation/pitch_tables.h"
 #include "notation/token_grammar.h"
 #include "score/sheet_layout.h"
-#include "xlsx/unicode_text.h"
+#include "text/unicode_text.h"
 #include "xlsx/worksheet.h"
 
 namespace sorvane::notation {

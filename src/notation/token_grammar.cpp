@@ -1,7 +1,7 @@
 #include "notation/token_grammar.h"
 
 #include "notation/pitch_tables.h"
-#include "xlsx/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace sorvane::notation {
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "xlsx/unicode_text.h"
+#include "text/unicode_text.h"
 #include "xlsx/worksheet.h"
 
 namespace sorvane::score {

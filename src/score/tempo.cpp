@@ -6,7 +6,7 @@
 
 #include "score/decimal_number.h"
 #include "score/sheet_layout.h"
-#include "xlsx/unicode_text.h"
+#include "text/unicode_text.h"
 #include "xlsx/worksheet.h"
 
 namespace sorvane::score {
