@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "notation/pitch_tables.h"
+#include "notation/token_grammar.h"
+#include "score/blank_text.h"
 #include "score/sheet_layout.h"
 #include "xlsx/worksheet.h"
 
@@ -73,7 +75,7 @@ class ColumnPass {
             } else if (is_hold_marker(text)) {
                 continue;
             }
-            if (xlsx::is_blank_text(text) || has_dependent_mark(text)) {
+            if (score::is_blank_text(text) || has_dependent_mark(text)) {
                 continue;
             }
             record(track, resolve(track, nullptr));

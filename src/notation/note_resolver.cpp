@@ -5,6 +5,7 @@
 
 #include "notation/pitch_tables.h"
 #include "notation/token_grammar.h"
+#include "score/blank_text.h"
 #include "score/sheet_layout.h"
 #include "text/unicode_text.h"
 #include "xlsx/worksheet.h"
@@ -239,7 +240,7 @@ Step neighbour_reference(const Context& ctx, std::string_view token) {
         if (const auto& base = (*ctx.col_notes)[neighbour]) {
             return NoteResult::of(*base + direction * *main_interval + *extension);
         }
-        if (xlsx::is_blank_text(text)) {
+        if (score::is_blank_text(text)) {
             continue;
         }
         // A written neighbour without a pitch yet: wait for a later sweep.
@@ -333,7 +334,7 @@ NoteResult plain_form(const Context& ctx, std::string_view token) {
 
 NoteResult resolve_token(const Context& ctx, std::string_view val, int depth) {
     const std::string_view token = text::trim(val);
-    if (xlsx::is_blank_text(token)) {
+    if (score::is_blank_text(token)) {
         return NoteResult::none();
     }
     if (is_hold_marker(token)) {

@@ -22,6 +22,7 @@
 #include "performance/run_host.h"
 #include "performance/run_state.h"
 #include "performance/step_schedule.h"
+#include "score/blank_text.h"
 #include "score/sheet_layout.h"
 #include "score/tempo.h"
 #include "xlsx/worksheet.h"
@@ -178,14 +179,14 @@ void PerformanceRun::sounding_step(const TrackPitches& col_res, const TrackTexts
             continue;
         }
         out.note_off(sent_note(*active[track]), note_off_velocity);
-        if (xlsx::is_blank_text(texts[track])) {
+        if (score::is_blank_text(texts[track])) {
             active[track].reset();
         }
     }
     std::string line;
     for (int track = 0; track < TRACK_COUNT; ++track) {
         const std::string_view text = texts[track];
-        if (notation::is_hold_marker(text) || xlsx::is_blank_text(text) || !col_res[track]) {
+        if (notation::is_hold_marker(text) || score::is_blank_text(text) || !col_res[track]) {
             continue;
         }
         const Pitch pitch = *col_res[track];
@@ -214,7 +215,7 @@ void PerformanceRun::silent_step(const TrackPitches& col_res, const TrackTexts& 
     auto& active = state_.notes.active_notes;
     for (int track = 0; track < TRACK_COUNT; ++track) {
         const std::string_view text = texts[track];
-        const bool blank = xlsx::is_blank_text(text);
+        const bool blank = score::is_blank_text(text);
         if (!notation::is_hold_marker(text) && !blank && col_res[track]) {
             active[track] = col_res[track];
             state_.notes.last_notes[track] = col_res[track];
