@@ -22,7 +22,7 @@ constexpr Pitch ABSOLUTE_TONIC = 60;
 
 // Everything a token is read against. The tag extra swaps in its own previous notes.
 struct Context {
-    TrackIndex track;
+    score::TrackIndex track;
     const TrackPitches* last_notes;
     std::string_view current_key;
     const TagHistory& tag_history;
@@ -72,7 +72,7 @@ std::optional<int> closing_directed_interval(TokenReader& reader) {
 }
 
 // A voice number as written in a column reference: "1" to "10" in ASCII digits only.
-std::optional<TrackIndex> voice_named(bool right_hand, std::string_view digits) {
+std::optional<score::TrackIndex> voice_named(bool right_hand, std::string_view digits) {
     int number = 0;
     if (digits.size() == 1 && digits[0] >= '1' && digits[0] <= '9') {
         number = digits[0] - '0';
@@ -81,7 +81,7 @@ std::optional<TrackIndex> voice_named(bool right_hand, std::string_view digits) 
     } else {
         return std::nullopt;
     }
-    return track_of(right_hand, number);
+    return score::track_of(right_hand, number);
 }
 
 bool is_neighbour_token(std::string_view text) {
@@ -147,7 +147,7 @@ NoteResult chord_base_form(const Context& ctx, std::string_view token) {
         base = look_ahead_chord_base(ctx);
         body = token.substr(2);
     } else if (token.starts_with("*[")) {
-        base = is_right_hand(ctx.track) ? ctx.last_cb_r : ctx.last_cb_l;
+        base = score::is_right_hand(ctx.track) ? ctx.last_cb_r : ctx.last_cb_l;
         body = token.substr(2);
     } else if (token.starts_with('[')) {
         base = ctx.cur_cb_note;
@@ -224,13 +224,13 @@ Step neighbour_reference(const Context& ctx, std::string_view token) {
     if (!extension) {
         return std::nullopt;
     }
-    const bool right_hand = is_right_hand(ctx.track);
-    for (int number = voice_number(ctx.track) + direction; number >= 1 && number <= VOICES_PER_HAND;
-         number += direction) {
+    const bool right_hand = score::is_right_hand(ctx.track);
+    for (int number = score::voice_number(ctx.track) + direction;
+         number >= 1 && number <= score::VOICES_PER_HAND; number += direction) {
         if (ctx.ws == nullptr || ctx.rows == nullptr || !ctx.col) {
             return NoteResult::none();
         }
-        const TrackIndex neighbour = track_of(right_hand, number);
+        const score::TrackIndex neighbour = score::track_of(right_hand, number);
         const std::string_view text = ctx.ws->cell_text(ctx.rows->track_rows[neighbour], *ctx.col);
         // Without the colon, voices that are themselves placed by a neighbour are passed
         // over, so that a run of "L" or "F" voices all lean on the same written voice.
@@ -369,7 +369,7 @@ NoteResult resolve_token(const Context& ctx, std::string_view val, int depth) {
 
 }  // namespace
 
-NoteResult resolve_note(std::string_view val, TrackIndex track_name, const TrackPitches& last_notes,
+NoteResult resolve_note(std::string_view val, score::TrackIndex track_name, const TrackPitches& last_notes,
                         std::string_view current_key, const TagHistory& tag_history,
                         const TrackPitches* current_col_notes, const xlsx::Worksheet* ws,
                         const score::Section* rows, std::optional<std::int64_t> col,

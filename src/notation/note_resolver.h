@@ -37,7 +37,7 @@ struct NoteResult {
 // look-ahead chord base ("![") and the neighbour references ("L", "F"). Changes nothing.
 // A failing cell access (a row below 1) throws, except inside a tag extra, where it makes
 // the token give no result.
-NoteResult resolve_note(std::string_view val, TrackIndex track_name, const TrackPitches& last_notes,
+NoteResult resolve_note(std::string_view val, score::TrackIndex track_name, const TrackPitches& last_notes,
                         std::string_view current_key, const TagHistory& tag_history,
                         const TrackPitches* current_col_notes, const xlsx::Worksheet* ws,
                         const score::Section* rows, std::optional<std::int64_t> col,

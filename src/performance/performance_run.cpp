@@ -32,8 +32,8 @@ namespace sorvane::performance {
 namespace {
 
 using notation::Pitch;
-using notation::TRACK_COUNT;
 using notation::TrackPitches;
+using score::TRACK_COUNT;
 
 constexpr std::int64_t note_off_velocity = 64;
 // Receivers need a moment between a Note Off and the Note On of the same key.
@@ -199,7 +199,7 @@ void PerformanceRun::sounding_step(const TrackPitches& col_res, const TrackTexts
         line += line.empty() ? "[" + std::to_string(walk_.cur_msr) + ":" +
                                    std::to_string(walk_.sub + 1) + "] "
                              : " ";
-        line += notation::TRACK_NAMES[track].substr(4);  // without the leading "MEL_"
+        line += score::TRACK_NAMES[track].substr(4);  // without the leading "MEL_"
         line += ':';
         line += notation::midi_to_name(pitch + settings_.transpose);
     }

@@ -28,7 +28,7 @@ NoteResult pitch(Pitch p) {
 // 67, tags #1.1 = 72, #1.2 = 76, #3.1 = 55, column 2; second pass with MEL_R_1 at 79,
 // MEL_R_3 at 67 and MEL_L_1 at 48.
 struct Call {
-    TrackIndex track = R(2);
+    score::TrackIndex track = R(2);
     TrackPitches last_notes = [] {
         TrackPitches notes{};
         notes[R(2)] = 64;
