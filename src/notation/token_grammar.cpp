@@ -85,4 +85,8 @@ std::size_t tag_base_length(std::string_view text) {
     return at > 1 ? at : 0;
 }
 
+bool has_dependent_mark(std::string_view token) {
+    return token.find_first_of("LF^v[#B") != std::string_view::npos;
+}
+
 }  // namespace sorvane::notation
