@@ -116,10 +116,19 @@ class ColumnPass {
 
   private:
     NoteResult resolve(score::TrackIndex track, const TrackPitches* col_notes) const {
-        return resolve_note(texts_[track], track, state_.last_notes, state_.current_key,
-                            state_.tag_history, col_notes, &ws_, &section_, col_,
-                            state_.cur_cb_note, state_.last_cb_r, state_.last_cb_l,
-                            state_.cur_ba_note);
+        const NoteContext ctx{.track = track,
+                              .last_notes = &state_.last_notes,
+                              .current_key = state_.current_key,
+                              .tag_history = &state_.tag_history,
+                              .current_col_notes = col_notes,
+                              .ws = &ws_,
+                              .rows = &section_,
+                              .col = col_,
+                              .cur_cb_note = state_.cur_cb_note,
+                              .last_cb_r = state_.last_cb_r,
+                              .last_cb_l = state_.last_cb_l,
+                              .cur_ba_note = state_.cur_ba_note};
+        return resolve_note(texts_[track], ctx);
     }
 
     bool record(score::TrackIndex track, const NoteResult& result) {
