@@ -28,7 +28,7 @@ score::RowMap reference_row_map() {
 }
 
 // Two alternating columns of tokens per voice, MEL_R_1..MEL_R_10 then MEL_L_1..MEL_L_10.
-constexpr std::array<std::array<const char*, 2>, notation::TRACK_COUNT> TOKENS = {{
+constexpr std::array<std::array<const char*, 2>, score::TRACK_COUNT> TOKENS = {{
     {"5", "x1"},   {"^3", "v.2"},    {"[3", "[-5"},      {"#*v3", "#*.2^1"}, {"L3", ":L2"},
     {"F3", "F.1"}, {"#1^2", "#1.3"}, {"*5", "*-3"},      {"B^5", "xB"},      {"#-*^.1", "#-*.3"},
     {"-1", "=5"},  {"v2", "^.1"},    {"[-1", "*[5"},     {":L5", "L3v1"},    {"#2.3", "#2v3"},
@@ -55,7 +55,7 @@ xlsx::Worksheet dense_sheet() {
             builder.set_text(section.tag_r_row, col, "#1");
             builder.set_text(section.tag_l_row, col, "#2 bass line");
         }
-        for (notation::TrackIndex track = 0; track < notation::TRACK_COUNT; ++track) {
+        for (score::TrackIndex track = 0; track < score::TRACK_COUNT; ++track) {
             builder.set_text(section.track_rows[track], col, TOKENS[track][col % 2]);
         }
     }
@@ -72,7 +72,7 @@ void BM_ResolveDenseColumns(benchmark::State& state) {
             const auto notes = notation::resolve_column(
                 ws, section, col, notation::ResolveVariant::performance, notation_state);
             // The walk's bookkeeping: struck notes become previous and sounding notes.
-            for (notation::TrackIndex track = 0; track < notation::TRACK_COUNT; ++track) {
+            for (score::TrackIndex track = 0; track < score::TRACK_COUNT; ++track) {
                 if (notes[track]) {
                     notation_state.last_notes[track] = notes[track];
                     notation_state.active_notes[track] = notes[track];

@@ -96,7 +96,7 @@ void BM_SleepAStepTiming(benchmark::State& state, std::string_view step_value) {
                     if (active)
                         run.midi_out.note_off(*active, 64);
                 }
-                for (int track = 0; track < notation::TRACK_COUNT; ++track) {
+                for (int track = 0; track < score::TRACK_COUNT; ++track) {
                     if (!resolved[track])
                         continue;
                     std::this_thread::sleep_for(1ms);

@@ -16,7 +16,7 @@
 #include "app/texts.h"
 #include "midi/portmidi/reload_midi.h"
 #include "playback_window/playback_window.h"
-#include "xlsx/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace sorvane::app {
 

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "notation/pitch_tables.h"
+#include "notation/token_grammar.h"
+#include "score/blank_text.h"
 #include "score/sheet_layout.h"
 #include "xlsx/worksheet.h"
 
@@ -13,7 +15,7 @@ namespace {
 
 // Each sweep that finds something settles at least one of the twenty voices, so twenty
 // sweeps always suffice.
-constexpr int MAX_SWEEPS = TRACK_COUNT;
+constexpr int MAX_SWEEPS = score::TRACK_COUNT;
 
 // Whether a key cell names a key: any value but nothing, the empty text, zero or false.
 // A text of white space alone does count (it sets the empty key).
@@ -56,13 +58,13 @@ class ColumnPass {
     ColumnPass(const xlsx::Worksheet& ws, const score::Section& section, std::int64_t col,
                ResolveVariant variant, NotationState& state)
         : ws_(ws), section_(section), col_(col), variant_(variant), state_(state) {
-        for (TrackIndex track = 0; track < TRACK_COUNT; ++track) {
+        for (score::TrackIndex track = 0; track < score::TRACK_COUNT; ++track) {
             texts_[track] = ws.cell_text(section.track_rows[track], col);
         }
     }
 
     void first_pass() {
-        for (TrackIndex track = 0; track < TRACK_COUNT; ++track) {
+        for (score::TrackIndex track = 0; track < score::TRACK_COUNT; ++track) {
             const std::string_view text = texts_[track];
             if (variant_ == ResolveVariant::performance) {
                 // A hold marker keeps the voice's sounding note in the column.
@@ -73,7 +75,7 @@ class ColumnPass {
             } else if (is_hold_marker(text)) {
                 continue;
             }
-            if (xlsx::is_blank_text(text) || has_dependent_mark(text)) {
+            if (score::is_blank_text(text) || has_dependent_mark(text)) {
                 continue;
             }
             record(track, resolve(track, nullptr));
@@ -86,7 +88,7 @@ class ColumnPass {
         while (sweeps < MAX_SWEEPS) {
             ++sweeps;
             bool added = false;
-            for (TrackIndex track = 0; track < TRACK_COUNT; ++track) {
+            for (score::TrackIndex track = 0; track < score::TRACK_COUNT; ++track) {
                 if (notes_[track] || !has_dependent_mark(texts_[track])) {
                     continue;
                 }
@@ -101,25 +103,35 @@ class ColumnPass {
 
     // A voice written as a chord-base form makes the column's chord base its hand's last.
     void update_last_chord_bases() {
-        for (TrackIndex track = 0; track < TRACK_COUNT; ++track) {
+        for (score::TrackIndex track = 0; track < score::TRACK_COUNT; ++track) {
             if (texts_[track].starts_with('[')) {
-                (is_right_hand(track) ? state_.last_cb_r : state_.last_cb_l) = state_.cur_cb_note;
+                (score::is_right_hand(track) ? state_.last_cb_r : state_.last_cb_l) =
+                    state_.cur_cb_note;
             }
         }
     }
 
     const TrackPitches& notes() const { return notes_; }
-    const std::array<std::string_view, TRACK_COUNT>& texts() const { return texts_; }
+    const std::array<std::string_view, score::TRACK_COUNT>& texts() const { return texts_; }
 
   private:
-    NoteResult resolve(TrackIndex track, const TrackPitches* col_notes) const {
-        return resolve_note(texts_[track], track, state_.last_notes, state_.current_key,
-                            state_.tag_history, col_notes, &ws_, &section_, col_,
-                            state_.cur_cb_note, state_.last_cb_r, state_.last_cb_l,
-                            state_.cur_ba_note);
+    NoteResult resolve(score::TrackIndex track, const TrackPitches* col_notes) const {
+        const NoteContext ctx{.track = track,
+                              .last_notes = &state_.last_notes,
+                              .current_key = state_.current_key,
+                              .tag_history = &state_.tag_history,
+                              .current_col_notes = col_notes,
+                              .ws = &ws_,
+                              .rows = &section_,
+                              .col = col_,
+                              .cur_cb_note = state_.cur_cb_note,
+                              .last_cb_r = state_.last_cb_r,
+                              .last_cb_l = state_.last_cb_l,
+                              .cur_ba_note = state_.cur_ba_note};
+        return resolve_note(texts_[track], ctx);
     }
 
-    bool record(TrackIndex track, const NoteResult& result) {
+    bool record(score::TrackIndex track, const NoteResult& result) {
         if (!result.has_pitch()) {
             return false;
         }
@@ -137,7 +149,7 @@ class ColumnPass {
     std::int64_t col_;
     ResolveVariant variant_;
     NotationState& state_;
-    std::array<std::string_view, TRACK_COUNT> texts_;
+    std::array<std::string_view, score::TRACK_COUNT> texts_;
     TrackPitches notes_{};
 };
 

@@ -38,7 +38,7 @@ struct ColumnResolution {
     TrackPitches notes;
     int sweeps = 0;
     // The voices' cell texts as read for the column, for a caller that needs them again.
-    std::array<std::string_view, TRACK_COUNT> texts;
+    std::array<std::string_view, score::TRACK_COUNT> texts;
 };
 
 // resolve_column, also telling the number of second-pass sweeps. Throws like it.

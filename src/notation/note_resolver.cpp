@@ -5,8 +5,9 @@
 
 #include "notation/pitch_tables.h"
 #include "notation/token_grammar.h"
+#include "score/blank_text.h"
 #include "score/sheet_layout.h"
-#include "xlsx/unicode_text.h"
+#include "text/unicode_text.h"
 #include "xlsx/worksheet.h"
 
 namespace sorvane::notation {
@@ -19,29 +20,16 @@ constexpr int MAX_TAG_NESTING = 64;
 
 constexpr Pitch ABSOLUTE_TONIC = 60;
 
-// Everything a token is read against. The tag extra swaps in its own previous notes.
-struct Context {
-    TrackIndex track;
-    const TrackPitches* last_notes;
-    std::string_view current_key;
-    const TagHistory& tag_history;
-    const TrackPitches* col_notes;
-    const xlsx::Worksheet* ws;
-    const score::Section* rows;
-    std::optional<std::int64_t> col;
-    std::optional<Pitch> cur_cb_note;
-    std::optional<Pitch> last_cb_r;
-    std::optional<Pitch> last_cb_l;
-    std::optional<Pitch> cur_ba_note;
-};
-
 // The outcome of one form: a result that ends the resolution, or nothing when the token
 // goes on to the next form.
 using Step = std::optional<NoteResult>;
 
-NoteResult resolve_token(const Context& ctx, std::string_view val, int depth);
+NoteResult resolve_token(const NoteContext& ctx, std::string_view val, int depth);
 
-std::optional<Pitch> previous_note(const Context& ctx) {
+std::optional<Pitch> previous_note(const NoteContext& ctx) {
+    if (ctx.last_notes == nullptr) {
+        return std::nullopt;
+    }
     return (*ctx.last_notes)[ctx.track];
 }
 
@@ -71,7 +59,7 @@ std::optional<int> closing_directed_interval(TokenReader& reader) {
 }
 
 // A voice number as written in a column reference: "1" to "10" in ASCII digits only.
-std::optional<TrackIndex> voice_named(bool right_hand, std::string_view digits) {
+std::optional<score::TrackIndex> voice_named(bool right_hand, std::string_view digits) {
     int number = 0;
     if (digits.size() == 1 && digits[0] >= '1' && digits[0] <= '9') {
         number = digits[0] - '0';
@@ -80,7 +68,7 @@ std::optional<TrackIndex> voice_named(bool right_hand, std::string_view digits) 
     } else {
         return std::nullopt;
     }
-    return track_of(right_hand, number);
+    return score::track_of(right_hand, number);
 }
 
 bool is_neighbour_token(std::string_view text) {
@@ -96,7 +84,7 @@ bool contains_line_break(std::string_view text) {
 }
 
 // Step 3: [octave mark] "B" [direction interval], from the bass.
-Step bass_form(const Context& ctx, std::string_view token) {
+Step bass_form(const NoteContext& ctx, std::string_view token) {
     if (!ctx.cur_ba_note) {
         return std::nullopt;
     }
@@ -126,7 +114,7 @@ Step absolute_form(std::string_view token) {
 
 // The next chord base written ahead in the section, read in the key in force now; the
 // current chord base when none is written up to the last scanned column.
-std::optional<Pitch> look_ahead_chord_base(const Context& ctx) {
+std::optional<Pitch> look_ahead_chord_base(const NoteContext& ctx) {
     if (ctx.ws != nullptr && ctx.rows != nullptr && ctx.col) {
         for (std::int64_t c = *ctx.col; c <= score::LAST_SCANNED_COLUMN; ++c) {
             const auto degree = degree_semitones(ctx.ws->cell_text(ctx.rows->chb_row, c));
@@ -139,14 +127,14 @@ std::optional<Pitch> look_ahead_chord_base(const Context& ctx) {
 }
 
 // Step 5: "![", "*[" or "[" followed by [octave mark] degree. Always ends.
-NoteResult chord_base_form(const Context& ctx, std::string_view token) {
+NoteResult chord_base_form(const NoteContext& ctx, std::string_view token) {
     std::optional<Pitch> base;
     std::string_view body;
     if (token.starts_with("![")) {
         base = look_ahead_chord_base(ctx);
         body = token.substr(2);
     } else if (token.starts_with("*[")) {
-        base = is_right_hand(ctx.track) ? ctx.last_cb_r : ctx.last_cb_l;
+        base = score::is_right_hand(ctx.track) ? ctx.last_cb_r : ctx.last_cb_l;
         body = token.substr(2);
     } else if (token.starts_with('[')) {
         base = ctx.cur_cb_note;
@@ -163,9 +151,9 @@ NoteResult chord_base_form(const Context& ctx, std::string_view token) {
 }
 
 // Step 6: "#" ["-"] "*" ["." digits] [direction interval], another voice of this column.
-Step column_reference(const Context& ctx, std::string_view token) {
-    if (ctx.col_notes == nullptr ||
-        std::none_of(ctx.col_notes->begin(), ctx.col_notes->end(),
+Step column_reference(const NoteContext& ctx, std::string_view token) {
+    if (ctx.current_col_notes == nullptr ||
+        std::none_of(ctx.current_col_notes->begin(), ctx.current_col_notes->end(),
                      [](const std::optional<Pitch>& pitch) { return pitch.has_value(); })) {
         return std::nullopt;
     }
@@ -192,7 +180,7 @@ Step column_reference(const Context& ctx, std::string_view token) {
     if (!voice || *voice == ctx.track) {
         return NoteResult::none();
     }
-    const auto& pitch = (*ctx.col_notes)[*voice];
+    const auto& pitch = (*ctx.current_col_notes)[*voice];
     if (!pitch) {
         return NoteResult::none();
     }
@@ -201,8 +189,8 @@ Step column_reference(const Context& ctx, std::string_view token) {
 
 // Step 7: [":"] "L"|"F" interval [direction interval], placed below the nearest
 // lower-numbered or above the nearest higher-numbered voice of the hand.
-Step neighbour_reference(const Context& ctx, std::string_view token) {
-    if (ctx.col_notes == nullptr) {
+Step neighbour_reference(const NoteContext& ctx, std::string_view token) {
+    if (ctx.current_col_notes == nullptr) {
         return std::nullopt;
     }
     TokenReader reader(token);
@@ -223,23 +211,23 @@ Step neighbour_reference(const Context& ctx, std::string_view token) {
     if (!extension) {
         return std::nullopt;
     }
-    const bool right_hand = is_right_hand(ctx.track);
-    for (int number = voice_number(ctx.track) + direction; number >= 1 && number <= VOICES_PER_HAND;
-         number += direction) {
+    const bool right_hand = score::is_right_hand(ctx.track);
+    for (int number = score::voice_number(ctx.track) + direction;
+         number >= 1 && number <= score::VOICES_PER_HAND; number += direction) {
         if (ctx.ws == nullptr || ctx.rows == nullptr || !ctx.col) {
             return NoteResult::none();
         }
-        const TrackIndex neighbour = track_of(right_hand, number);
+        const score::TrackIndex neighbour = score::track_of(right_hand, number);
         const std::string_view text = ctx.ws->cell_text(ctx.rows->track_rows[neighbour], *ctx.col);
         // Without the colon, voices that are themselves placed by a neighbour are passed
         // over, so that a run of "L" or "F" voices all lean on the same written voice.
         if (!every_voice_counts && is_neighbour_token(text)) {
             continue;
         }
-        if (const auto& base = (*ctx.col_notes)[neighbour]) {
+        if (const auto& base = (*ctx.current_col_notes)[neighbour]) {
             return NoteResult::of(*base + direction * *main_interval + *extension);
         }
-        if (xlsx::is_blank_text(text)) {
+        if (score::is_blank_text(text)) {
             continue;
         }
         // A written neighbour without a pitch yet: wait for a later sweep.
@@ -249,9 +237,9 @@ Step neighbour_reference(const Context& ctx, std::string_view token) {
 }
 
 // Step 8: tag base ["." digits] [extra], a pitch captured in an earlier column.
-Step tag_reference(const Context& ctx, std::string_view token, int depth) {
+Step tag_reference(const NoteContext& ctx, std::string_view token, int depth) {
     const std::size_t base_length = tag_base_length(token);
-    if (base_length == 0) {
+    if (base_length == 0 || ctx.tag_history == nullptr) {
         return std::nullopt;
     }
     const std::string_view base = token.substr(0, base_length);
@@ -271,8 +259,8 @@ Step tag_reference(const Context& ctx, std::string_view token, int depth) {
     std::string key;  // short keys stay in the string's own buffer
     key.reserve(base.size() + 1 + index.size());
     key.append(base).append(".").append(index);
-    const auto tag = ctx.tag_history.find(key);
-    if (tag == ctx.tag_history.end()) {
+    const auto tag = ctx.tag_history->find(key);
+    if (tag == ctx.tag_history->end()) {
         return std::nullopt;
     }
     if (extra.empty()) {
@@ -285,7 +273,7 @@ Step tag_reference(const Context& ctx, std::string_view token, int depth) {
     // from it and "*" repeats it; a lone direction moves by a unison instead of holding.
     TrackPitches tag_as_previous{};
     tag_as_previous[ctx.track] = tag->second;
-    Context inner = ctx;
+    NoteContext inner = ctx;
     inner.last_notes = &tag_as_previous;
     const std::string_view inner_val = extra == "^" ? "^1" : extra == "v" ? "v1" : extra;
     try {
@@ -297,7 +285,7 @@ Step tag_reference(const Context& ctx, std::string_view token, int depth) {
 }
 
 // Step 9: a direction and a lenient interval from the previous note.
-NoteResult move_form(const Context& ctx, std::string_view token) {
+NoteResult move_form(const NoteContext& ctx, std::string_view token) {
     const Pitch start = previous_note(ctx).value_or(key_tonic(ctx.current_key));
     Pitch size = 0;
     std::string_view remainder;
@@ -320,20 +308,20 @@ NoteResult move_form(const Context& ctx, std::string_view token) {
 }
 
 // Step 10: "*" repeats the previous note.
-NoteResult repeat_form(const Context& ctx) {
+NoteResult repeat_form(const NoteContext& ctx) {
     const auto previous = previous_note(ctx);
     return previous ? NoteResult::of(*previous) : NoteResult::none();
 }
 
 // Step 11: [octave mark] degree in the key in force.
-NoteResult plain_form(const Context& ctx, std::string_view token) {
+NoteResult plain_form(const NoteContext& ctx, std::string_view token) {
     const auto offset = octave_and_degree(token);
     return offset ? NoteResult::of(key_tonic(ctx.current_key) + *offset) : NoteResult::none();
 }
 
-NoteResult resolve_token(const Context& ctx, std::string_view val, int depth) {
+NoteResult resolve_token(const NoteContext& ctx, std::string_view val, int depth) {
     const std::string_view token = text::trim(val);
-    if (xlsx::is_blank_text(token)) {
+    if (score::is_blank_text(token)) {
         return NoteResult::none();
     }
     if (is_hold_marker(token)) {
@@ -368,15 +356,7 @@ NoteResult resolve_token(const Context& ctx, std::string_view val, int depth) {
 
 }  // namespace
 
-NoteResult resolve_note(std::string_view val, TrackIndex track_name, const TrackPitches& last_notes,
-                        std::string_view current_key, const TagHistory& tag_history,
-                        const TrackPitches* current_col_notes, const xlsx::Worksheet* ws,
-                        const score::Section* rows, std::optional<std::int64_t> col,
-                        std::optional<Pitch> cur_cb_note, std::optional<Pitch> last_cb_r,
-                        std::optional<Pitch> last_cb_l, std::optional<Pitch> cur_ba_note) {
-    const Context ctx{track_name,        &last_notes, current_key, tag_history,
-                      current_col_notes, ws,          rows,        col,
-                      cur_cb_note,       last_cb_r,   last_cb_l,   cur_ba_note};
+NoteResult resolve_note(std::string_view val, const NoteContext& ctx) {
     return resolve_token(ctx, val, 0);
 }
 

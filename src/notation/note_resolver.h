@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 #include "notation/pitch.h"
+#include "score/voices.h"
 
 namespace sorvane::xlsx {
 class Worksheet;
@@ -33,15 +35,30 @@ struct NoteResult {
     friend bool operator==(const NoteResult&, const NoteResult&) = default;
 };
 
+// Everything a note token is read against at its moment. Nothing here is owned: the maps,
+// the sheet and the section belong to the caller's run and outlive the call. An absent
+// map or sheet means that nothing of it is known (no previous notes, no tags, no other
+// voice of the column resolved yet, no cells to look at).
+struct NoteContext {
+    score::TrackIndex track = 0;  // the voice whose token it is
+    const TrackPitches* last_notes = nullptr;
+    std::string_view current_key{};
+    const TagHistory* tag_history = nullptr;
+    // The pitches found so far for the column's voices; absent in the first pass.
+    const TrackPitches* current_col_notes = nullptr;
+    const xlsx::Worksheet* ws = nullptr;
+    const score::Section* rows = nullptr;
+    std::optional<std::int64_t> col{};
+    std::optional<Pitch> cur_cb_note{};
+    std::optional<Pitch> last_cb_r{};
+    std::optional<Pitch> last_cb_l{};
+    std::optional<Pitch> cur_ba_note{};
+};
+
 // Resolves one note token against its musical context. Reads the sheet only for the
 // look-ahead chord base ("![") and the neighbour references ("L", "F"). Changes nothing.
 // A failing cell access (a row below 1) throws, except inside a tag extra, where it makes
 // the token give no result.
-NoteResult resolve_note(std::string_view val, TrackIndex track_name, const TrackPitches& last_notes,
-                        std::string_view current_key, const TagHistory& tag_history,
-                        const TrackPitches* current_col_notes, const xlsx::Worksheet* ws,
-                        const score::Section* rows, std::optional<std::int64_t> col,
-                        std::optional<Pitch> cur_cb_note, std::optional<Pitch> last_cb_r,
-                        std::optional<Pitch> last_cb_l, std::optional<Pitch> cur_ba_note);
+NoteResult resolve_note(std::string_view val, const NoteContext& ctx);
 
 }  // namespace sorvane::notation

@@ -120,10 +120,6 @@ bool is_hold_marker(std::string_view token) {
     return token == "-" || token == "U" || token == "|" || token == "^" || token == "v";
 }
 
-bool has_dependent_mark(std::string_view token) {
-    return token.find_first_of("LF^v[#B") != std::string_view::npos;
-}
-
 Pitch key_tonic(std::string_view key) {
     if (key.size() != 1) {
         return DEFAULT_TONIC;

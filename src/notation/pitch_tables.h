@@ -41,8 +41,6 @@ std::optional<int> leading_octave_shift(std::string_view text);
 
 // Whether the whole token is a hold marker: "-", "U", "|", "^" or "v".
 bool is_hold_marker(std::string_view token);
-// Whether the token contains a dependent mark: L F ^ v [ # B.
-bool has_dependent_mark(std::string_view token);
 
 // The tonic of a key text; 60 for any text that is not one of the twelve keys.
 Pitch key_tonic(std::string_view key);

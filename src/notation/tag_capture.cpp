@@ -22,8 +22,8 @@ void capture_hand(const xlsx::Worksheet& ws, std::int64_t tag_row, std::int64_t 
         return;
     }
     const std::string base(text.substr(0, base_length));
-    for (int number = 1; number <= VOICES_PER_HAND; ++number) {
-        if (const auto& pitch = resolved_notes[track_of(right_hand, number)]) {
+    for (int number = 1; number <= score::VOICES_PER_HAND; ++number) {
+        if (const auto& pitch = resolved_notes[score::track_of(right_hand, number)]) {
             history.insert_or_assign(base + "." + std::to_string(number), *pitch);
         }
     }

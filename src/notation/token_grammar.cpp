@@ -1,7 +1,7 @@
 #include "notation/token_grammar.h"
 
 #include "notation/pitch_tables.h"
-#include "xlsx/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace sorvane::notation {
 
@@ -83,6 +83,10 @@ std::size_t tag_base_length(std::string_view text) {
         }
     }
     return at > 1 ? at : 0;
+}
+
+bool has_dependent_mark(std::string_view token) {
+    return token.find_first_of("LF^v[#B") != std::string_view::npos;
 }
 
 }  // namespace sorvane::notation

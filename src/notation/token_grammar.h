@@ -43,4 +43,7 @@ class TokenReader {
 // least one of them.
 std::size_t tag_base_length(std::string_view text);
 
+// Whether the token holds a dependent mark (L F ^ v [ # B) and so may depend on other voices.
+bool has_dependent_mark(std::string_view token);
+
 }  // namespace sorvane::notation

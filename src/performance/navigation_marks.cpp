@@ -7,7 +7,7 @@
 #include <unicode/unistr.h>
 
 #include "performance/run_host.h"
-#include "xlsx/unicode_text.h"
+#include "text/unicode_text.h"
 #include "xlsx/worksheet.h"
 
 namespace sorvane::performance {

@@ -20,6 +20,7 @@
 #include "performance/run_state.h"
 #include "performance/step_line.h"
 #include "performance/step_schedule.h"
+#include "score/blank_text.h"
 #include "score/sheet_layout.h"
 #include "score/tempo.h"
 #include "xlsx/worksheet.h"
@@ -29,8 +30,8 @@ namespace sorvane::performance {
 namespace {
 
 using notation::Pitch;
-using notation::TRACK_COUNT;
 using notation::TrackPitches;
+using score::TRACK_COUNT;
 
 constexpr std::int64_t note_off_velocity = 64;
 // Receivers need a moment between a Note Off and the Note On of the same key.
@@ -44,7 +45,7 @@ TrackPitches struck_notes(const TrackPitches& col_res, const TrackTexts& texts) 
     TrackPitches struck;
     for (int track = 0; track < TRACK_COUNT; ++track) {
         const std::string_view text = texts[track];
-        if (!notation::is_hold_marker(text) && !xlsx::is_blank_text(text)) {
+        if (!notation::is_hold_marker(text) && !score::is_blank_text(text)) {
             struck[track] = col_res[track];
         }
     }
@@ -232,7 +233,7 @@ void PerformanceRun::release_ended_notes(const TrackTexts& texts) {
             continue;
         }
         env_.midi_out.note_off(sent_note(*active[track]), note_off_velocity);
-        if (xlsx::is_blank_text(texts[track])) {
+        if (score::is_blank_text(texts[track])) {
             active[track].reset();
         }
     }
@@ -256,7 +257,7 @@ void PerformanceRun::silent_step(const TrackPitches& col_res, const TrackTexts& 
     for (int track = 0; track < TRACK_COUNT; ++track) {
         if (struck[track]) {
             sound(track, *struck[track]);
-        } else if (xlsx::is_blank_text(texts[track])) {
+        } else if (score::is_blank_text(texts[track])) {
             state_.notes.active_notes[track].reset();
         }
     }

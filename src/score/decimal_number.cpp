@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "xlsx/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace sorvane::score {
 

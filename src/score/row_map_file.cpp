@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "xlsx/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace sorvane::score {
 

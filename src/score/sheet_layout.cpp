@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "xlsx/unicode_text.h"
+#include "text/unicode_text.h"
 #include "xlsx/worksheet.h"
 
 namespace sorvane::score {
@@ -31,8 +31,8 @@ Section make_section(std::int64_t inf_r, const RowMap& config_offsets) {
     section.ba_row = named_row(section, "BA", 1);
     section.tag_r_row = named_row(section, "TAG_R", 0);
     section.tag_l_row = named_row(section, "TAG_L", 0);
-    for (notation::TrackIndex track = 0; track < notation::TRACK_COUNT; ++track) {
-        section.track_rows[track] = named_row(section, notation::TRACK_NAMES[track], 1);
+    for (TrackIndex track = 0; track < TRACK_COUNT; ++track) {
+        section.track_rows[track] = named_row(section, TRACK_NAMES[track], 1);
     }
     return section;
 }

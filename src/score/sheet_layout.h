@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "notation/pitch.h"
 #include "score/row_map.h"
+#include "score/voices.h"
 
 namespace sorvane::xlsx {
 class Worksheet;
@@ -32,7 +32,7 @@ struct Section {
     std::int64_t ba_row = 1;     // BA, else row 1
     std::int64_t tag_r_row = 0;  // TAG_R, else 0 (none)
     std::int64_t tag_l_row = 0;  // TAG_L, else 0 (none)
-    std::array<std::int64_t, notation::TRACK_COUNT> track_rows{};  // each track, else row 1
+    std::array<std::int64_t, TRACK_COUNT> track_rows{};  // each track, else row 1
 
     bool has_nav_row() const { return nav_row > 0; }
 };

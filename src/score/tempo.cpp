@@ -4,9 +4,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "score/blank_text.h"
 #include "score/decimal_number.h"
 #include "score/sheet_layout.h"
-#include "xlsx/unicode_text.h"
+#include "text/unicode_text.h"
 #include "xlsx/worksheet.h"
 
 namespace sorvane::score {
@@ -23,7 +24,7 @@ constexpr std::int64_t TEMPO_COLUMN = 3;
 
 double get_note_ratio(std::string_view text) {
     const std::string_view value = text::trim(text);
-    if (xlsx::is_blank_text(value)) {
+    if (is_blank_text(value)) {
         return FALLBACK_RATIO;
     }
     // Trailing points dot the value however many there are; points elsewhere are dropped.

@@ -40,10 +40,4 @@ std::string_view cell_kind_name(CellKind kind);
 // Empty for an empty cell.
 std::string_view cell_text(const CellValue& value);
 
-// Whether a cell text counts as empty: the empty text, or "None" (the text that an
-// empty value has always printed as in score sheets).
-inline bool is_blank_text(std::string_view text) {
-    return text.empty() || text == "None";
-}
-
 }  // namespace sorvane::xlsx

@@ -2,6 +2,7 @@
 
 #include <new>
 #include <unordered_map>
+#include <utility>
 
 #include "xlsx/relationships.h"
 #include "xlsx/shared_strings.h"
@@ -62,12 +63,12 @@ class WorkbookLoader {
         const pugi::xml_node root = document.document_element();
 
         auto workbook = std::make_shared<Workbook>();
-        workbook->date1904_ = is_true(attribute_named(child_named(root, "workbookPr"), "date1904"));
+        const bool date1904 = is_true(attribute_named(child_named(root, "workbookPr"), "date1904"));
 
         const auto relationships = read_relationships(archive_, workbook_part);
         const SharedStrings strings = read_shared_strings(relationships);
         const CellStyles styles = read_styles(relationships);
-        const SheetContext context{strings, styles, workbook->date1904_};
+        const SheetContext context{strings, styles, date1904};
 
         std::unordered_map<std::string_view, const Relationship*> by_id;
         for (const auto& relationship : relationships) {
@@ -162,16 +163,6 @@ std::shared_ptr<const Workbook> Workbook::open(const std::string& path) {
 
 std::shared_ptr<const Workbook> Workbook::open_memory(std::string_view bytes) {
     return load_guarded([&] { return ZipArchive::open_memory(bytes); });
-}
-
-std::shared_ptr<const Workbook> Workbook::from_sheets(
-    std::vector<std::pair<std::string, Worksheet>> sheets) {
-    auto workbook = std::make_shared<Workbook>();
-    for (auto& [name, sheet] : sheets) {
-        workbook->names_.push_back(std::move(name));
-        workbook->sheets_.push_back(std::move(sheet));
-    }
-    return workbook;
 }
 
 std::shared_ptr<const Worksheet> Workbook::sheet(std::string_view name) const {

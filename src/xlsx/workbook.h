@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "xlsx/worksheet.h"
@@ -24,10 +23,6 @@ class Workbook : public std::enable_shared_from_this<Workbook> {
     // Reads a workbook from the bytes of an .xlsx file; throws like open().
     static std::shared_ptr<const Workbook> open_memory(std::string_view bytes);
 
-    // A workbook made of sheets built in memory, in the given order (for tests and tools).
-    static std::shared_ptr<const Workbook> from_sheets(
-        std::vector<std::pair<std::string, Worksheet>> sheets);
-
     // The sheet names in workbook order.
     const std::vector<std::string>& sheet_names() const { return names_; }
 
@@ -35,16 +30,12 @@ class Workbook : public std::enable_shared_from_this<Workbook> {
     // shares ownership of the workbook.
     std::shared_ptr<const Worksheet> sheet(std::string_view name) const;
 
-    // Whether the workbook counts dates from 1904 rather than 1900.
-    bool date1904() const { return date1904_; }
-
-    // Use open() or from_sheets(); public only so that make_shared can reach it.
+    // Use open() or open_memory(); public only so that make_shared can reach it.
     Workbook() = default;
 
   private:
     std::vector<std::string> names_;
     std::vector<Worksheet> sheets_;  // in the order of names_
-    bool date1904_ = false;
 
     friend class WorkbookLoader;
 };

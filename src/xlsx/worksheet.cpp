@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "xlsx/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace sorvane::xlsx {
 

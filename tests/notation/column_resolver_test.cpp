@@ -112,10 +112,10 @@ TEST(ResolveColumn, OnlyThePrescanWritesPreviousNotes) {
 TEST(ResolveColumn, TwentyVoiceChainNeedsTwentySweeps) {
     SheetFixture fixture;
     fixture.text(BA_ROW, 2, "1");
-    for (TrackIndex track = 0; track + 1 < TRACK_COUNT; ++track) {
-        const TrackIndex next = track + 1;
-        const std::string side = is_right_hand(next) ? "#*." : "#-*.";
-        fixture.voice(track, 2, side + std::to_string(voice_number(next)) + "^p");
+    for (score::TrackIndex track = 0; track + 1 < score::TRACK_COUNT; ++track) {
+        const score::TrackIndex next = track + 1;
+        const std::string side = score::is_right_hand(next) ? "#*." : "#-*.";
+        fixture.voice(track, 2, side + std::to_string(score::voice_number(next)) + "^p");
     }
     fixture.voice(L(10), 2, "B");
     const auto ws = fixture.build();
@@ -123,8 +123,9 @@ TEST(ResolveColumn, TwentyVoiceChainNeedsTwentySweeps) {
     const auto result =
         resolve_column_with_sweeps(ws, testing::reference_section(), 2, PERFORMANCE, state);
     EXPECT_EQ(result.sweeps, 20);
-    for (TrackIndex track = 0; track < TRACK_COUNT; ++track) {
-        EXPECT_EQ(result.notes[track], 60 + (TRACK_COUNT - 1 - track)) << TRACK_NAMES[track];
+    for (score::TrackIndex track = 0; track < score::TRACK_COUNT; ++track) {
+        EXPECT_EQ(result.notes[track], 60 + (score::TRACK_COUNT - 1 - track))
+            << score::TRACK_NAMES[track];
     }
 }
 

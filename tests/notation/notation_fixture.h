@@ -6,6 +6,7 @@
 #include "notation/pitch.h"
 #include "score/row_map.h"
 #include "score/sheet_layout.h"
+#include "score/voices.h"
 #include "xlsx/worksheet.h"
 
 // A section laid out like the reference row map whose first "***" stands in A3: the
@@ -20,22 +21,22 @@ inline constexpr std::int64_t BA_ROW = 6;
 inline constexpr std::int64_t TAG_R_ROW = 7;
 inline constexpr std::int64_t TAG_L_ROW = 18;
 
-inline constexpr TrackIndex R(int number) {
-    return track_of(true, number);
+inline constexpr score::TrackIndex R(int number) {
+    return score::track_of(true, number);
 }
-inline constexpr TrackIndex L(int number) {
-    return track_of(false, number);
+inline constexpr score::TrackIndex L(int number) {
+    return score::track_of(false, number);
 }
 
-inline std::int64_t track_row(TrackIndex track) {
-    return is_right_hand(track) ? 8 + track : 19 + (track - VOICES_PER_HAND);
+inline std::int64_t track_row(score::TrackIndex track) {
+    return score::is_right_hand(track) ? 8 + track : 19 + (track - score::VOICES_PER_HAND);
 }
 
 inline score::RowMap reference_row_map() {
     score::RowMap map{{"INF", 0},  {"RP", -2}, {"MSR_N", -1}, {"KEY_AB", 1},
                       {"CH_B", 2}, {"BA", 3},  {"TAG_R", 4},  {"TAG_L", 15}};
-    for (TrackIndex track = 0; track < TRACK_COUNT; ++track) {
-        map.emplace(std::string(TRACK_NAMES[track]), track_row(track) - INF_ROW);
+    for (score::TrackIndex track = 0; track < score::TRACK_COUNT; ++track) {
+        map.emplace(std::string(score::TRACK_NAMES[track]), track_row(track) - INF_ROW);
     }
     return map;
 }
@@ -48,7 +49,7 @@ inline score::Section reference_section() {
 class SheetFixture {
   public:
     SheetFixture() { builder_.set_text(INF_ROW, 1, "***"); }
-    SheetFixture& voice(TrackIndex track, std::int64_t col, const std::string& text) {
+    SheetFixture& voice(score::TrackIndex track, std::int64_t col, const std::string& text) {
         builder_.set_text(track_row(track), col, text);
         return *this;
     }

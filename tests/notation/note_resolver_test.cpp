@@ -23,12 +23,12 @@ NoteResult pitch(Pitch p) {
     return NoteResult::of(p);
 }
 
-// Every argument of resolve_note, with the context of the worked examples: key "1",
+// The whole context of resolve_note, with the context of the worked examples: key "1",
 // MEL_R_2 whose previous note is 64, bass 48, chord base 62, right-hand last chord base
 // 67, tags #1.1 = 72, #1.2 = 76, #3.1 = 55, column 2; second pass with MEL_R_1 at 79,
 // MEL_R_3 at 67 and MEL_L_1 at 48.
 struct Call {
-    TrackIndex track = R(2);
+    score::TrackIndex track = R(2);
     TrackPitches last_notes = [] {
         TrackPitches notes{};
         notes[R(2)] = 64;
@@ -51,8 +51,19 @@ struct Call {
     std::optional<Pitch> ba = 48;
 
     NoteResult operator()(const xlsx::Worksheet& ws, std::string_view token) const {
-        return resolve_note(token, track, last_notes, key, tags, col_notes ? &*col_notes : nullptr,
-                            &ws, &section, col, cb, cb_r, cb_l, ba);
+        const NoteContext ctx{.track = track,
+                              .last_notes = &last_notes,
+                              .current_key = key,
+                              .tag_history = &tags,
+                              .current_col_notes = col_notes ? &*col_notes : nullptr,
+                              .ws = &ws,
+                              .rows = &section,
+                              .col = col,
+                              .cur_cb_note = cb,
+                              .last_cb_r = cb_r,
+                              .last_cb_l = cb_l,
+                              .cur_ba_note = ba};
+        return resolve_note(token, ctx);
     }
 };
 
@@ -274,13 +285,11 @@ TEST(ResolveNote, WorksWithoutSheetOrMap) {
     const TagHistory tags;
     TrackPitches col{};
     col[R(1)] = 60;
-    EXPECT_EQ(resolve_note("5", R(2), last, "1", tags, nullptr, nullptr, nullptr, std::nullopt,
-                           std::nullopt, std::nullopt, std::nullopt, std::nullopt),
-              pitch(67));
+    NoteContext ctx{.track = R(2), .last_notes = &last, .current_key = "1", .tag_history = &tags};
+    EXPECT_EQ(resolve_note("5", ctx), pitch(67));
     // A neighbour to read without a sheet gives nothing.
-    EXPECT_EQ(resolve_note("L3", R(2), last, "1", tags, &col, nullptr, nullptr, std::nullopt,
-                           std::nullopt, std::nullopt, std::nullopt, std::nullopt),
-              NONE);
+    ctx.current_col_notes = &col;
+    EXPECT_EQ(resolve_note("L3", ctx), NONE);
 }
 
 }  // namespace

@@ -56,18 +56,12 @@ TEST(LeadingOctaveShift, TakesOneLowerCaseMark) {
     EXPECT_FALSE(leading_octave_shift(""));
 }
 
-TEST(TokenMarks, HoldAndDependentMarksAreCaseSensitive) {
+TEST(TokenMarks, HoldMarkersAreCaseSensitive) {
     for (const char* text : {"-", "U", "|", "^", "v"}) {
         EXPECT_TRUE(is_hold_marker(text)) << text;
     }
     for (const char* text : {"--", "u", "V", "-5", ""}) {
         EXPECT_FALSE(is_hold_marker(text)) << text;
-    }
-    for (const char* text : {"L3", "F3", "^", "v", "[1", "#1", "B", "x1B"}) {
-        EXPECT_TRUE(has_dependent_mark(text)) << text;
-    }
-    for (const char* text : {"-", "U", "|", "5", "*5", "b", "l3", "V"}) {
-        EXPECT_FALSE(has_dependent_mark(text)) << text;
     }
 }
 

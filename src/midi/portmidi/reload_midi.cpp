@@ -6,7 +6,7 @@
 
 #include "app/texts.h"
 #include "midi/portmidi/portmidi_port.h"
-#include "xlsx/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace sorvane::midi {
 

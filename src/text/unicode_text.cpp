@@ -1,4 +1,4 @@
-#include "xlsx/unicode_text.h"
+#include "text/unicode_text.h"
 
 #include <unicode/uchar.h>
 
