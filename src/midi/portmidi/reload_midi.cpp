@@ -4,8 +4,8 @@
 
 #include <stdexcept>
 
-#include "app/texts.h"
 #include "midi/portmidi/portmidi_port.h"
+#include "texts/interface_texts.h"
 #include "xlsx/unicode_text.h"
 
 namespace sorvane::midi {
@@ -50,7 +50,7 @@ std::string device_name(PmDeviceID id) {
 
 std::string reload_midi(PortMidiLibrary& library, MidiOutput& midi_out, bool is_initial,
                         std::string_view lang) {
-    const auto t = [lang](std::string_view key) { return std::string(app::text_for(lang, key)); };
+    const auto t = [lang](std::string_view key) { return std::string(texts::text_for(lang, key)); };
     if (!is_initial && midi_out.is_open()) {
         return t("msg_midi_already");
     }
