@@ -12,6 +12,7 @@
 
 #include "app/log_file.h"
 #include "app/log_relay.h"
+#include "app/midi_reload_line.h"
 #include "app/qt_file_dialogs.h"
 #include "midi/portmidi/reload_midi.h"
 #include "performance/clock.h"
@@ -248,7 +249,7 @@ void SorvaneApp::reload_config(bool is_initial) {
 }
 
 void SorvaneApp::reload_midi(bool is_initial) {
-    log(midi::reload_midi(portmidi_, midi_out_, is_initial, lang()));
+    log(reload_midi_line(midi::reload_midi(portmidi_, midi_out_, is_initial), lang()));
 }
 
 }  // namespace sorvane::app

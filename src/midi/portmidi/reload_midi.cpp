@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "midi/portmidi/portmidi_port.h"
-#include "texts/interface_texts.h"
 #include "xlsx/unicode_text.h"
 
 namespace sorvane::midi {
@@ -48,25 +47,24 @@ std::string device_name(PmDeviceID id) {
 
 }  // namespace
 
-std::string reload_midi(PortMidiLibrary& library, MidiOutput& midi_out, bool is_initial,
-                        std::string_view lang) {
-    const auto t = [lang](std::string_view key) { return std::string(texts::text_for(lang, key)); };
+MidiReload reload_midi(PortMidiLibrary& library, MidiOutput& midi_out, bool is_initial) {
+    using Status = MidiReload::Status;
     if (!is_initial && midi_out.is_open()) {
-        return t("msg_midi_already");
+        return {Status::already_loaded, {}, {}};
     }
     try {
         library.restart();
         const PmDeviceID choice = choose_output_device();
         if (choice < 0) {  // pmNoDevice: no default output either
-            return t("msg_midi_fail");
+            return {Status::not_found, {}, {}};
         }
         auto port = PortMidiPort::open(choice);
         // Read before publishing, so that a failed query leaves no port behind.
-        const std::string name = device_name(choice);
+        std::string name = device_name(choice);
         midi_out.publish(std::move(port));
-        return t("msg_midi_ok") + name;
+        return {Status::loaded, std::move(name), {}};
     } catch (const std::exception& failure) {
-        return t("msg_midi_err") + failure.what();
+        return {Status::failed, {}, failure.what()};
     }
 }
 
