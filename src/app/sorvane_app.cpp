@@ -12,11 +12,12 @@
 
 #include "app/log_file.h"
 #include "app/log_relay.h"
+#include "app/midi_reload_line.h"
 #include "app/qt_file_dialogs.h"
-#include "app/texts.h"
 #include "midi/portmidi/reload_midi.h"
 #include "playback_window/playback_window.h"
 #include "text/unicode_text.h"
+#include "texts/interface_texts.h"
 
 namespace sorvane::app {
 
@@ -82,11 +83,11 @@ std::string_view SorvaneApp::lang() const {
 }
 
 std::string SorvaneApp::t(std::string_view key) const {
-    return std::string(text_for(lang(), key));
+    return std::string(texts::text_for(lang(), key));
 }
 
 QString SorvaneApp::qt(std::string_view key) const {
-    const std::string_view text = text_for(lang(), key);
+    const std::string_view text = texts::text_for(lang(), key);
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -192,13 +193,13 @@ void SorvaneApp::reload_config(bool is_initial) {
             log("Error: " + reading.reason);
             break;
         case Status::loaded:
-            log(fill_count(t(is_initial ? "msg_conf_init_ok" : "msg_conf_ok"), count));
+            log(texts::fill_count(t(is_initial ? "msg_conf_init_ok" : "msg_conf_ok"), count));
             break;
     }
 }
 
 void SorvaneApp::reload_midi(bool is_initial) {
-    log(midi::reload_midi(portmidi_, midi_out_, is_initial, lang()));
+    log(reload_midi_line(midi::reload_midi(portmidi_, midi_out_, is_initial), lang()));
 }
 
 }  // namespace sorvane::app

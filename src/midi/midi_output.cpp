@@ -25,12 +25,25 @@ void MidiOutput::publish(std::unique_ptr<MidiPort> port) {
         return;
     }
     std::lock_guard lock(mutex_);
-    if (port_) {
+    if (is_open()) {
         port->close();
         return;
     }
+    install(std::move(port));
+}
+
+void MidiOutput::replace(std::unique_ptr<MidiPort> port) {
+    std::lock_guard lock(mutex_);
+    install(std::move(port));
+}
+
+void MidiOutput::install(std::unique_ptr<MidiPort> port) noexcept {
+    open_.store(false, std::memory_order_release);
+    if (port_) {
+        port_->close();
+    }
     port_ = std::move(port);
-    open_.store(true, std::memory_order_release);
+    open_.store(port_ && !port_->discards(), std::memory_order_release);
 }
 
 bool MidiOutput::set_instrument(int program) {
@@ -46,9 +59,6 @@ bool MidiOutput::note_off(std::int64_t note, std::int64_t velocity) {
 }
 
 bool MidiOutput::send(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
-    if (!is_open()) {
-        return false;
-    }
     std::lock_guard lock(mutex_);
     if (!port_) {
         return false;
@@ -59,11 +69,7 @@ bool MidiOutput::send(std::uint8_t status, std::uint8_t data1, std::uint8_t data
 
 void MidiOutput::close() noexcept {
     std::lock_guard lock(mutex_);
-    open_.store(false, std::memory_order_release);
-    if (port_) {
-        port_->close();
-        port_.reset();
-    }
+    install(nullptr);
 }
 
 }  // namespace sorvane::midi

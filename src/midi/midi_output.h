@@ -15,11 +15,17 @@ class MidiPort {
     virtual void write_short(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) = 0;
     // Releases the port; a failure is ignored. No message is sent.
     virtual void close() noexcept = 0;
+    // Whether the port drops every message unheard, as the null port does.
+    virtual bool discards() const { return false; }
 };
 
-// `midi_out`: empty until a port has been opened completely, then that port until exit.
-// Sends and the close are serialised, so the close never lands inside a send. All
-// messages go out on channel 1.
+// `midi_out`: empty until a port has been opened completely, then that port until exit,
+// unless the port is replaced between runs. Sends, replacing and the close are serialised,
+// so no port is closed inside a send. All messages go out on channel 1.
+//
+// A port that discards (the null port) takes the messages sent but does not make the
+// output open: a run with it plays as with no device, and `reload_midi` still looks for
+// one.
 class MidiOutput {
   public:
     MidiOutput() = default;
@@ -27,14 +33,19 @@ class MidiOutput {
     MidiOutput& operator=(const MidiOutput&) = delete;
     ~MidiOutput();
 
-    // Whether a port is open now.
+    // Whether a port that does not discard is installed now.
     bool is_open() const { return open_.load(std::memory_order_acquire); }
 
-    // Makes a fully opened port the output. Only the first port is kept; a later one is
-    // closed and dropped (a port, once open, stays until exit).
+    // Makes a fully opened port the output. Only the first port that does not discard is
+    // kept; a later one is closed and dropped (a port, once open, stays until exit). A
+    // discarding port in place is closed and gives way.
     void publish(std::unique_ptr<MidiPort> port);
 
-    // Each sends one message at once when a port is open and returns whether it did.
+    // Installs `port` (may be null: none) in place of the current one, which is closed;
+    // waits for a send in progress. For a change of output between runs.
+    void replace(std::unique_ptr<MidiPort> port);
+
+    // Each sends one message at once when a port is installed and returns whether it did.
     bool set_instrument(int program);
     bool note_on(std::int64_t note, std::int64_t velocity);
     bool note_off(std::int64_t note, std::int64_t velocity);
@@ -43,6 +54,7 @@ class MidiOutput {
     void close() noexcept;
 
   private:
+    void install(std::unique_ptr<MidiPort> port) noexcept;  // with `mutex_` held
     bool send(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
 
     std::mutex mutex_;

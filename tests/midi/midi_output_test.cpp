@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,7 +33,8 @@ struct Journal {
 
 class RecordingPort : public MidiPort {
   public:
-    explicit RecordingPort(Journal& journal) : journal_(journal) {}
+    explicit RecordingPort(Journal& journal, bool discards = false)
+        : journal_(journal), discards_(discards) {}
 
     void write_short(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override {
         std::unique_lock lock(journal_.mutex);
@@ -46,10 +48,37 @@ class RecordingPort : public MidiPort {
     }
 
     void close() noexcept override { journal_.add("close"); }
+    bool discards() const override { return discards_; }
 
   private:
     Journal& journal_;
+    bool discards_;
 };
+
+// Runs `action` on another thread while a send is held inside the port of `journal`, then
+// lets the send finish. The journal shows whether the action waited for the send.
+void during_a_held_send(MidiOutput& midi_out, Journal& journal,
+                        const std::function<void()>& action) {
+    {
+        std::lock_guard lock(journal.mutex);
+        journal.hold_sends = true;
+    }
+    std::thread worker([&] { midi_out.note_on(60, 64); });
+    {
+        std::unique_lock lock(journal.mutex);
+        journal.changed.wait(lock, [&] { return journal.inside_send; });
+    }
+    std::thread other(action);
+    // Give the action a chance to arrive while the send is held; the order is what counts.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    {
+        std::lock_guard lock(journal.mutex);
+        journal.hold_sends = false;
+        journal.changed.notify_all();
+    }
+    worker.join();
+    other.join();
+}
 
 TEST(MidiOutput, SendsNothingWithoutAPort) {
     MidiOutput midi_out;
@@ -98,25 +127,60 @@ TEST(MidiOutput, CloseEndsSendingAndHappensOnce) {
 
 TEST(MidiOutput, CloseWaitsForTheSendInProgress) {
     Journal journal;
-    journal.hold_sends = true;
     MidiOutput midi_out;
     midi_out.publish(std::make_unique<RecordingPort>(journal));
-    std::thread worker([&] { midi_out.note_on(60, 64); });
-    {
-        std::unique_lock lock(journal.mutex);
-        journal.changed.wait(lock, [&] { return journal.inside_send; });
-    }
-    std::thread closer([&] { midi_out.close(); });
-    // Give the close a chance to arrive while the send is held; the order is what counts.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    {
-        std::lock_guard lock(journal.mutex);
-        journal.hold_sends = false;
-        journal.changed.notify_all();
-    }
-    worker.join();
-    closer.join();
+    during_a_held_send(midi_out, journal, [&] { midi_out.close(); });
     EXPECT_EQ(journal.events, (std::vector<std::string>{"send begins", "send ends", "close"}));
+}
+
+TEST(MidiOutput, ReplaceWaitsForTheSendInProgressThenClosesTheOldPort) {
+    Journal old_port;
+    Journal new_port;
+    MidiOutput midi_out;
+    midi_out.publish(std::make_unique<RecordingPort>(old_port));
+    during_a_held_send(midi_out, old_port,
+                       [&] { midi_out.replace(std::make_unique<RecordingPort>(new_port)); });
+    EXPECT_EQ(old_port.events, (std::vector<std::string>{"send begins", "send ends", "close"}));
+    EXPECT_TRUE(midi_out.is_open());
+    EXPECT_TRUE(midi_out.note_off(60, 64));
+    EXPECT_EQ(old_port.written, (std::vector<Bytes>{{0x90, 60, 64}}));
+    EXPECT_EQ(new_port.written, (std::vector<Bytes>{{0x80, 60, 64}}));
+}
+
+TEST(MidiOutput, ReplacingWithNothingEndsSendingUntilTheNextPort) {
+    Journal first;
+    Journal second;
+    {
+        MidiOutput midi_out;
+        midi_out.publish(std::make_unique<RecordingPort>(first));
+        midi_out.replace(nullptr);
+        EXPECT_FALSE(midi_out.is_open());
+        EXPECT_FALSE(midi_out.note_on(60, 64));
+        midi_out.replace(std::make_unique<RecordingPort>(second));
+        EXPECT_TRUE(midi_out.is_open());
+        EXPECT_TRUE(midi_out.note_on(61, 64));
+    }
+    EXPECT_EQ(first.events, std::vector<std::string>{"close"});
+    EXPECT_TRUE(first.written.empty());
+    EXPECT_EQ(second.written, (std::vector<Bytes>{{0x90, 61, 64}}));
+    EXPECT_EQ(second.events.back(), "close");
+}
+
+TEST(MidiOutput, ADiscardingPortTakesMessagesButLeavesTheOutputNotOpen) {
+    Journal discarding;
+    Journal device;
+    MidiOutput midi_out;
+    midi_out.replace(std::make_unique<RecordingPort>(discarding, true));
+    EXPECT_FALSE(midi_out.is_open());
+    EXPECT_TRUE(midi_out.note_on(60, 64));
+    EXPECT_EQ(discarding.written, (std::vector<Bytes>{{0x90, 60, 64}}));
+
+    // A device found later takes the place of the discarding port.
+    midi_out.publish(std::make_unique<RecordingPort>(device));
+    EXPECT_TRUE(midi_out.is_open());
+    EXPECT_EQ(discarding.events.back(), "close");
+    midi_out.note_on(62, 64);
+    EXPECT_EQ(device.written, (std::vector<Bytes>{{0x90, 62, 64}}));
 }
 
 }  // namespace

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "../notation/notation_fixture.h"
-#include "app/texts.h"
 #include "midi/midi_output.h"
 #include "performance/clock.h"
 #include "performance/performance_run.h"
 #include "performance/run_control.h"
 #include "performance/run_host.h"
 #include "score/row_map.h"
+#include "texts/interface_texts.h"
 #include "xlsx/worksheet.h"
 
 namespace sorvane::testing {
@@ -112,7 +112,7 @@ class RecordingHost final : public performance::RunHost {
         lines_.push_back(std::move(line));
     }
     std::string text(std::string_view key) override {
-        return std::string(app::text_for("en", key));
+        return std::string(texts::text_for("en", key));
     }
     void position(const performance::RunPosition& where) override {
         std::lock_guard lock(mutex_);

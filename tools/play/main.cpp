@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/texts.h"
 #include "diagnostics/failure_report.h"
 #include "midi/instruments.h"
 #include "midi/midi_output.h"
@@ -21,6 +20,7 @@
 #include "performance/run_host.h"
 #include "play_options.h"
 #include "score/row_map_file.h"
+#include "texts/interface_texts.h"
 #include "trace_port.h"
 #include "xlsx/workbook.h"
 
@@ -35,7 +35,7 @@ class StdoutHost final : public performance::RunHost {
     explicit StdoutHost(std::string lang) : lang_(std::move(lang)) {}
     void log(std::string line) override { std::cout << line << '\n'; }
     std::string text(std::string_view key) override {
-        return std::string(app::text_for(lang_, key));
+        return std::string(texts::text_for(lang_, key));
     }
     void report_failure(std::string_view reason, std::string_view where) override {
         diagnostics::write_failure_report(reason, where);
@@ -59,7 +59,7 @@ score::RowMap load_row_map(const tools::PlayOptions& options) {
     auto reading = score::read_row_map_file(path);
     switch (reading.status) {
         case score::RowMapReading::Status::not_found:
-            std::cerr << app::text_for(options.lang, "msg_conf_fail") << '\n';
+            std::cerr << texts::text_for(options.lang, "msg_conf_fail") << '\n';
             return {};
         case score::RowMapReading::Status::failed:
             std::cerr << "Error: " << reading.reason << '\n';
@@ -67,8 +67,8 @@ score::RowMap load_row_map(const tools::PlayOptions& options) {
         case score::RowMapReading::Status::loaded:
             break;
     }
-    std::cerr << app::fill_count(app::text_for(options.lang, "msg_conf_init_ok"),
-                                 reading.maps.raw.size())
+    std::cerr << texts::fill_count(texts::text_for(options.lang, "msg_conf_init_ok"),
+                                   reading.maps.raw.size())
               << '\n';
     return std::move(reading.maps.offsets);
 }

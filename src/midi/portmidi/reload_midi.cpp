@@ -1,72 +1,44 @@
 #include "midi/portmidi/reload_midi.h"
 
-#include <portmidi.h>
-
+#include <optional>
 #include <stdexcept>
 
-#include "app/texts.h"
-#include "midi/portmidi/portmidi_port.h"
-#include "text/unicode_text.h"
+#include "midi/portmidi/portmidi_backend.h"
 
 namespace sorvane::midi {
 
 namespace {
 
 // The first device that can receive MIDI, whatever its name; else the default output.
-PmDeviceID choose_output_device() {
-    const int count = Pm_CountDevices();
-    for (PmDeviceID id = 0; id < count; ++id) {
-        const PmDeviceInfo* info = Pm_GetDeviceInfo(id);
-        if (info != nullptr && info->output == 1) {
-            return id;
-        }
+std::optional<std::string> choose_output(const PortMidiBackend& backend) {
+    const std::vector<OutputInfo> outputs = backend.list_outputs();
+    if (!outputs.empty()) {
+        return outputs.front().id;
     }
-    return Pm_GetDefaultOutputDeviceID();
-}
-
-// Device names come from drivers as bytes; what is not UTF-8 is left out of the log line.
-std::string valid_utf8_only(std::string_view bytes) {
-    std::string kept;
-    for (std::size_t at = 0; at < bytes.size();) {
-        const auto decoded = text::decode_utf8(bytes, at);
-        const bool invalid = decoded.code_point == 0xFFFD && decoded.length == 1;
-        if (!invalid) {
-            kept.append(bytes.substr(at, decoded.length));
-        }
-        at += decoded.length;
-    }
-    return kept;
-}
-
-std::string device_name(PmDeviceID id) {
-    const PmDeviceInfo* info = Pm_GetDeviceInfo(id);
-    if (info == nullptr) {
-        throw std::runtime_error("no information for MIDI device " + std::to_string(id));
-    }
-    return valid_utf8_only(info->name != nullptr ? info->name : "");
+    return backend.default_output_id();
 }
 
 }  // namespace
 
-std::string reload_midi(PortMidiLibrary& library, MidiOutput& midi_out, bool is_initial,
-                        std::string_view lang) {
-    const auto t = [lang](std::string_view key) { return std::string(app::text_for(lang, key)); };
+MidiReload reload_midi(PortMidiLibrary& library, MidiOutput& midi_out, bool is_initial) {
+    using Status = MidiReload::Status;
     if (!is_initial && midi_out.is_open()) {
-        return t("msg_midi_already");
+        return {Status::already_loaded, {}, {}};
     }
     try {
         library.restart();
-        const PmDeviceID choice = choose_output_device();
-        if (choice < 0) {  // pmNoDevice: no default output either
-            return t("msg_midi_fail");
+        PortMidiBackend backend(library);
+        const std::optional<std::string> choice = choose_output(backend);
+        if (!choice) {
+            return {Status::not_found, {}, {}};
         }
-        auto port = PortMidiPort::open(choice);
+        auto port = backend.open(*choice);
         // Read before publishing, so that a failed query leaves no port behind.
-        const std::string name = device_name(choice);
+        std::string name = backend.device_name(*choice);
         midi_out.publish(std::move(port));
-        return t("msg_midi_ok") + name;
+        return {Status::loaded, std::move(name), {}};
     } catch (const std::exception& failure) {
-        return t("msg_midi_err") + failure.what();
+        return {Status::failed, {}, failure.what()};
     }
 }
 

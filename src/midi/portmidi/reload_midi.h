@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "midi/midi_output.h"
 #include "midi/portmidi/portmidi_library.h"
@@ -9,13 +8,25 @@
 // Choosing and opening the MIDI output through PortMidi.
 namespace sorvane::midi {
 
+// The outcome of `reload_midi`, for the program to word in its own language.
+struct MidiReload {
+    enum class Status {
+        loaded,          // `device_name` is open on `midi_out`
+        not_found,       // no output device, and no default output either
+        already_loaded,  // a port was open already; nothing was scanned
+        failed,          // `reason` says why; `midi_out` is as it was
+    };
+    Status status = Status::not_found;
+    std::string device_name;  // loaded: the name, with bytes that are not UTF-8 left out
+    std::string reason;       // failed: the readable reason
+
+    bool operator==(const MidiReload&) const = default;
+};
+
 // `reload_midi`: unless a port is already open (and this is not the initial load),
 // re-initialises PortMidi, opens the first output device, else the default output, and
-// publishes it on `midi_out`. Never throws; returns the one log line of the outcome in
-// `lang`: loaded with the device name, not found, already loaded, or the load error with
-// its reason (then `midi_out` is left as it was).
-std::string reload_midi(PortMidiLibrary& library, MidiOutput& midi_out, bool is_initial,
-                        std::string_view lang);
+// publishes it on `midi_out`. Never throws; a failure is a `failed` result.
+MidiReload reload_midi(PortMidiLibrary& library, MidiOutput& midi_out, bool is_initial);
 
 // Closes the output, ignoring a failure, then terminates PortMidi; for the exit. Waits
 // for a send in progress, never closes inside one.

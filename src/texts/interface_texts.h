@@ -3,18 +3,15 @@
 #include <string>
 #include <string_view>
 
-// The interface texts in both languages. Plain C++, so that the headless player speaks
-// the same lines as the program.
-namespace sorvane::app {
+// The interface texts in both languages. Plain C++ without Qt, so that the headless player
+// speaks the same lines as the program.
+namespace sorvane::texts {
 
 // `TEXTS`: the text of `key` in `lang` ("jp" or "en"); the key itself when the table has
 // no such key.
 std::string_view text_for(std::string_view lang, std::string_view key);
 
-// Number of keys in each language's table.
-std::size_t text_key_count();
-
 // The text with its "{}" replaced by `value`.
 std::string fill_count(std::string_view text, std::size_t value);
 
-}  // namespace sorvane::app
+}  // namespace sorvane::texts

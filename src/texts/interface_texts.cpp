@@ -1,8 +1,8 @@
-#include "app/texts.h"
+#include "texts/interface_texts.h"
 
 #include <array>
 
-namespace sorvane::app {
+namespace sorvane::texts {
 
 namespace {
 
@@ -50,6 +50,23 @@ constexpr std::array<TextEntry, 34> TEXTS = {{
     {"play_btn_stop", "停止", "Stop"},
 }};
 
+// A missing translation would show the bare key in one language only, and a repeated key
+// would hide its second text: both are caught here rather than on screen.
+constexpr bool every_key_once_in_both_languages() {
+    for (std::size_t at = 0; at < TEXTS.size(); ++at) {
+        if (TEXTS[at].key.empty() || TEXTS[at].jp.empty() || TEXTS[at].en.empty()) {
+            return false;
+        }
+        for (std::size_t other = at + 1; other < TEXTS.size(); ++other) {
+            if (TEXTS[other].key == TEXTS[at].key) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(every_key_once_in_both_languages());
+
 }  // namespace
 
 std::string_view text_for(std::string_view lang, std::string_view key) {
@@ -64,10 +81,6 @@ std::string_view text_for(std::string_view lang, std::string_view key) {
     return key;
 }
 
-std::size_t text_key_count() {
-    return TEXTS.size();
-}
-
 std::string fill_count(std::string_view text, std::size_t value) {
     std::string filled(text);
     const auto at = filled.find("{}");
@@ -77,4 +90,4 @@ std::string fill_count(std::string_view text, std::size_t value) {
     return filled;
 }
 
-}  // namespace sorvane::app
+}  // namespace sorvane::texts
