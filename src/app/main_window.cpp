@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <cmath>
 
-#include "app/widget_look.h"
+#include "widgets/widget_look.h"
 
 namespace sorvane::app {
 
@@ -26,7 +26,7 @@ void set_size_in_chars(QPlainTextEdit* area, int chars, int lines) {
 
 QPushButton* coloured_button(QWidget* parent, const QColor& colour) {
     auto* button = new QPushButton(parent);
-    set_background(button, colour);
+    widgets::set_background(button, colour);
     return button;
 }
 
@@ -48,45 +48,45 @@ void MainWindow::create_menu(const TextLookup& t) {
     column->setSpacing(0);
 
     btn_lang = new QPushButton(QStringLiteral("JP/EN"), this);
-    btn_lang->setFont(arial_font(8));
-    set_width_in_chars(btn_lang, 6);
-    add_row(column, btn_lang, Qt::AlignRight, {10, 2, 10, 2});
+    btn_lang->setFont(widgets::arial_font(8));
+    widgets::set_width_in_chars(btn_lang, 6);
+    widgets::add_row(column, btn_lang, Qt::AlignRight, {10, 2, 10, 2});
 
     main_label = new QLabel(this);
-    main_label->setFont(gothic_font(20, true));
-    add_row(column, main_label, Qt::AlignHCenter, {0, 5, 0, 25});
+    main_label->setFont(widgets::gothic_font(20, true));
+    widgets::add_row(column, main_label, Qt::AlignHCenter, {0, 5, 0, 25});
 
     btn_load = coloured_button(this, LOAD_BUTTON_BACKGROUND);
     btn_play_win = coloured_button(this, LOAD_BUTTON_BACKGROUND);
     btn_reload_conf = new QPushButton(this);
     btn_reload_midi = new QPushButton(this);
     for (QPushButton* button : {btn_load, btn_play_win, btn_reload_conf, btn_reload_midi}) {
-        set_width_in_chars(button, 28);
-        add_row(column, button, Qt::AlignHCenter, {0, 1, 0, 1});
+        widgets::set_width_in_chars(button, 28);
+        widgets::add_row(column, button, Qt::AlignHCenter, {0, 1, 0, 1});
     }
 
     label_log = new QLabel(this);
-    add_row(column, label_log, Qt::AlignLeft, {20, 5, 20, 0});
+    widgets::add_row(column, label_log, Qt::AlignLeft, {20, 5, 20, 0});
 
     log_area = new QPlainTextEdit(this);
     // The user may type into the log; the program's own lines need no undo.
     log_area->setUndoRedoEnabled(false);
     set_size_in_chars(log_area, 65, 10);
-    add_row(column, log_area, Qt::AlignHCenter, {20, 2, 20, 2});
+    widgets::add_row(column, log_area, Qt::AlignHCenter, {20, 2, 20, 2});
 
     QWidget* log_btn_frame = nullptr;
-    QGridLayout* grid = grid_frame(this, log_btn_frame);
+    QGridLayout* grid = widgets::grid_frame(this, log_btn_frame);
     btn_clear_log = new QPushButton(log_btn_frame);
     btn_save_log = new QPushButton(log_btn_frame);
     for (auto [button, grid_column] : {std::pair{btn_clear_log, 0}, std::pair{btn_save_log, 1}}) {
-        set_width_in_chars(button, 13);
-        add_grid_cell(grid, button, 0, grid_column, {5, 0, 5, 0});
+        widgets::set_width_in_chars(button, 13);
+        widgets::add_grid_cell(grid, button, 0, grid_column, {5, 0, 5, 0});
     }
-    add_row(column, log_btn_frame, Qt::AlignHCenter, {0, 2, 0, 2});
+    widgets::add_row(column, log_btn_frame, Qt::AlignHCenter, {0, 2, 0, 2});
 
     btn_close = new QPushButton(this);
-    set_width_in_chars(btn_close, 22);
-    add_row(column, btn_close, Qt::AlignHCenter, {0, 40, 0, 0});
+    widgets::set_width_in_chars(btn_close, 22);
+    widgets::add_row(column, btn_close, Qt::AlignHCenter, {0, 40, 0, 0});
 
     column->addStretch();
     relabel(t);
@@ -106,7 +106,7 @@ void MainWindow::relabel(const TextLookup& t) {
     btn_clear_log->setText(t("btn_clear_log"));
     btn_save_log->setText(t("btn_save_log"));
     btn_close->setText(t("btn_close"));
-    fit_button_labels(this);
+    widgets::fit_button_labels(this);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

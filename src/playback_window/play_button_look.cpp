@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-#include "app/widget_look.h"
+#include "widgets/widget_look.h"
 
 namespace sorvane::playback {
 
@@ -32,7 +32,7 @@ QColor play_button_colour(PlayState state) {
 
 void show_play_state(QPushButton* button, PlayState state, const WindowTexts& texts) {
     button->setText(QString::fromStdString(texts.t(play_button_key(state))));
-    app::set_background(button, play_button_colour(state));
+    widgets::set_background(button, play_button_colour(state));
 }
 
 }  // namespace sorvane::playback

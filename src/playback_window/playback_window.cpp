@@ -11,11 +11,11 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "app/widget_look.h"
 #include "midi/instruments.h"
 #include "playback_window/play_button_look.h"
 #include "playback_window/run_settings_reader.h"
 #include "playback_window/setting_spin_box.h"
+#include "widgets/widget_look.h"
 #include "workbooks/loaded_files.h"
 #include "workbooks/playable_sheets.h"
 
@@ -47,7 +47,7 @@ QListWidget* list_box(QWidget* parent, int lines) {
 
 QPushButton* sized_button(QWidget* parent, int chars) {
     auto* button = new QPushButton(parent);
-    app::set_width_in_chars(button, chars);
+    widgets::set_width_in_chars(button, chars);
     return button;
 }
 
@@ -84,14 +84,14 @@ void PlaybackWindow::build_widgets() {
     column->setSpacing(0);
 
     sw_title_label = new QLabel(this);
-    sw_title_label->setFont(app::gothic_font(14, true));
-    app::add_row(column, sw_title_label, Qt::AlignHCenter, {0, 15, 0, 0});
+    sw_title_label->setFont(widgets::gothic_font(14, true));
+    widgets::add_row(column, sw_title_label, Qt::AlignHCenter, {0, 15, 0, 0});
 
-    app::add_row(column, build_list_frame(), {}, {0, 30, 0, 0});
-    app::add_row(column, build_play_frame(), Qt::AlignHCenter, {0, 5, 0, 5});
+    widgets::add_row(column, build_list_frame(), {}, {0, 30, 0, 0});
+    widgets::add_row(column, build_play_frame(), Qt::AlignHCenter, {0, 5, 0, 5});
 
     sw_btn_close = sized_button(this, 14);
-    app::add_row(column, sw_btn_close, Qt::AlignHCenter, {0, 25, 0, 10});
+    widgets::add_row(column, sw_btn_close, Qt::AlignHCenter, {0, 25, 0, 10});
     column->addStretch();
     relabel();
 }
@@ -103,45 +103,45 @@ QWidget* PlaybackWindow::build_list_frame() {
     column->setSpacing(0);
 
     QWidget* top_btn_f = nullptr;
-    QGridLayout* buttons = app::grid_frame(ctrl_container, top_btn_f);
+    QGridLayout* buttons = widgets::grid_frame(ctrl_container, top_btn_f);
     sw_btn_refresh = sized_button(top_btn_f, 10);
     sw_btn_reload = sized_button(top_btn_f, 20);
     sw_btn_remove = sized_button(top_btn_f, 28);
     int grid_column = 0;
     for (QPushButton* button : {sw_btn_refresh, sw_btn_reload, sw_btn_remove}) {
-        app::add_grid_cell(buttons, button, 0, grid_column++, {2, 0, 2, 0});
+        widgets::add_grid_cell(buttons, button, 0, grid_column++, {2, 0, 2, 0});
     }
-    app::add_row(column, top_btn_f, Qt::AlignHCenter, {0, 0, 0, 5});
+    widgets::add_row(column, top_btn_f, Qt::AlignHCenter, {0, 0, 0, 5});
 
     file_list = list_box(ctrl_container, 4);
-    app::add_row(column, file_list, {}, {20, 0, 20, 0});
+    widgets::add_row(column, file_list, {}, {20, 0, 20, 0});
     sheet_list = list_box(ctrl_container, 6);
-    app::add_row(column, sheet_list, {}, {20, 5, 20, 5});
+    widgets::add_row(column, sheet_list, {}, {20, 5, 20, 5});
 
-    app::add_row(column, build_settings_frame(), Qt::AlignHCenter, {0, 5, 0, 5});
+    widgets::add_row(column, build_settings_frame(), Qt::AlignHCenter, {0, 5, 0, 5});
     return ctrl_container;
 }
 
 QWidget* PlaybackWindow::build_settings_frame() {
     QWidget* conf_f = nullptr;
-    QGridLayout* grid = app::grid_frame(this, conf_f);
+    QGridLayout* grid = widgets::grid_frame(this, conf_f);
 
     sw_lbl_speed = new QLabel(conf_f);
     speed_v = new QLineEdit(QStringLiteral("1.0"), conf_f);
-    app::set_width_in_chars(speed_v, 8);
+    widgets::set_width_in_chars(speed_v, 8);
     sw_lbl_msr = new QLabel(conf_f);
     start_msr_v = new QLineEdit(QStringLiteral("1"), conf_f);
-    app::set_width_in_chars(start_msr_v, 8);
+    widgets::set_width_in_chars(start_msr_v, 8);
     sw_lbl_trans = new QLabel(conf_f);
     transpose_v = new SettingSpinBox(-5, 6, 0, conf_f);
-    app::set_width_in_chars(transpose_v, 7);
+    widgets::set_width_in_chars(transpose_v, 7);
     sw_lbl_vol = new QLabel(conf_f);
     volume_v = new SettingSpinBox(0, 127, 80, conf_f);
-    app::set_width_in_chars(volume_v, 7);
+    widgets::set_width_in_chars(volume_v, 7);
     sw_lbl_inst = new QLabel(conf_f);
     sw_inst_c = new QComboBox(conf_f);  // not editable: only the listed names
     sw_inst_c->addItems(to_qt(midi::inst_data(texts_.lang())));
-    app::set_width_in_chars(sw_inst_c, 12);
+    widgets::set_width_in_chars(sw_inst_c, 12);
 
     const std::pair<QLabel*, QWidget*> rows[] = {{sw_lbl_speed, speed_v},
                                                  {sw_lbl_msr, start_msr_v},
@@ -159,17 +159,17 @@ QWidget* PlaybackWindow::build_settings_frame() {
 
 QWidget* PlaybackWindow::build_play_frame() {
     QWidget* btn_f = nullptr;
-    QGridLayout* grid = app::grid_frame(this, btn_f);
+    QGridLayout* grid = widgets::grid_frame(this, btn_f);
     sw_btn_play = sized_button(btn_f, 10);
     sw_btn_stop = sized_button(btn_f, 10);
     for (QPushButton* button : {sw_btn_play, sw_btn_stop}) {
-        app::set_height_in_lines(button, 2);
+        widgets::set_height_in_lines(button, 2);
     }
     // A new window starts idle whatever the flags say; its first press acts by the flags.
     show_play_state(sw_btn_play, PlayState::idle, texts_);
-    app::set_background(sw_btn_stop, QColor("pink"));
-    app::add_grid_cell(grid, sw_btn_play, 0, 0, {5, 0, 5, 0});
-    app::add_grid_cell(grid, sw_btn_stop, 0, 1, {5, 0, 5, 0});
+    widgets::set_background(sw_btn_stop, QColor("pink"));
+    widgets::add_grid_cell(grid, sw_btn_play, 0, 0, {5, 0, 5, 0});
+    widgets::add_grid_cell(grid, sw_btn_stop, 0, 1, {5, 0, 5, 0});
     return btn_f;
 }
 
@@ -199,7 +199,7 @@ void PlaybackWindow::relabel() {
     sw_lbl_inst->setText(qt("play_inst"));
     sw_btn_close->setText(qt("btn_close"));
     sw_btn_stop->setText(qt("play_btn_stop"));
-    app::fit_button_labels(this);
+    widgets::fit_button_labels(this);
 }
 
 void PlaybackWindow::refresh_lists() {

@@ -5,11 +5,11 @@
 #include <QLineEdit>
 #include <QtTest>
 
-#include "app/widget_look.h"
 #include "midi/instruments.h"
 #include "playback_window/setting_spin_box.h"
 #include "program_fixture.h"
 #include "test_workbook_writer.h"
+#include "widgets/widget_look.h"
 
 namespace sorvane::playback {
 
@@ -57,7 +57,7 @@ class PlaybackWindowTest : public QObject {
 
     static void expect_look(const QPushButton* button, const QString& text, const QColor& colour) {
         QCOMPARE(button->text(), text);
-        QCOMPARE(app::background(button), colour);
+        QCOMPARE(widgets::background(button), colour);
     }
 
     void expect_state(const PlaybackWindow* window, bool playing, bool paused, const char* key,

@@ -5,8 +5,8 @@
 #include <QtTest>
 #include <map>
 
-#include "app/widget_look.h"
 #include "program_fixture.h"
+#include "widgets/widget_look.h"
 
 namespace sorvane::playback {
 
@@ -41,7 +41,7 @@ class RunSequenceTest : public QObject {
             QVERIFY(program_.app->is_playing());
             QVERIFY(!program_.app->is_paused());
             QCOMPARE(window->sw_btn_play->text(), pause_text);
-            QCOMPARE(app::background(window->sw_btn_play), QColor("orange"));
+            QCOMPARE(widgets::background(window->sw_btn_play), QColor("orange"));
         }
         window->sw_btn_stop->click();
         const int runs = CYCLES + 1;
@@ -49,7 +49,7 @@ class RunSequenceTest : public QObject {
         QTRY_VERIFY(!program_.app->is_playing());
         QVERIFY(!program_.app->is_paused());
         QCOMPARE(window->sw_btn_play->text(), program_.text("play_btn_play"));
-        QCOMPARE(app::background(window->sw_btn_play), QColor("lightblue"));
+        QCOMPARE(widgets::background(window->sw_btn_play), QColor("lightblue"));
 
         QCOMPARE(program_.count_lines(program_.text("msg_play_start")), runs);
         QCOMPARE(program_.count_lines(program_.text("play_btn_play") + ": Ode to Joy"), runs);

@@ -12,7 +12,7 @@ class QWidget;
 
 // The look both windows share: their fonts, widths counted in characters and button
 // backgrounds.
-namespace sorvane::app {
+namespace sorvane::widgets {
 
 // "MS Gothic" at `point_size`; elsewhere the nearest common font of the kind stands in.
 QFont gothic_font(int point_size, bool bold);
@@ -47,4 +47,4 @@ QGridLayout* grid_frame(QWidget* parent, QWidget*& frame);
 // Puts `widget` into a cell of `grid`, with padding in pixels around it.
 void add_grid_cell(QGridLayout* grid, QWidget* widget, int row, int column, QMargins padding);
 
-}  // namespace sorvane::app
+}  // namespace sorvane::widgets

@@ -1,4 +1,4 @@
-#include "app/widget_look.h"
+#include "widgets/widget_look.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -8,7 +8,7 @@
 #include <QVariant>
 #include <algorithm>
 
-namespace sorvane::app {
+namespace sorvane::widgets {
 
 namespace {
 
@@ -112,4 +112,4 @@ void add_grid_cell(QGridLayout* grid, QWidget* widget, int row, int column, QMar
     grid->addLayout(cell, row, column);
 }
 
-}  // namespace sorvane::app
+}  // namespace sorvane::widgets
