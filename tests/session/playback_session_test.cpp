@@ -4,6 +4,7 @@
 #include <QtTest>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -165,6 +166,31 @@ class PlaybackSessionTest : public QObject {
         expect_flags(false, false);
         QCOMPARE(host_->count("msg_play_end"), 2);
         QCOMPARE(host_->count("msg_play_start"), 2);
+    }
+
+    void positionsOfTheRunReachTheWindowsWhileItPlays() {
+        std::vector<performance::RunPosition> seen;
+        connect(session_.get(), &PlaybackSession::position_changed, this,
+                [&seen](const performance::RunPosition& where) { seen.push_back(where); });
+        session_->toggle_play(sample_tune());
+        QTRY_VERIFY_WITH_TIMEOUT(!seen.empty(), 20000);
+        session_->stop();
+        QTRY_COMPARE_WITH_TIMEOUT(host_->actions_run(), 1, 20000);
+
+        // The tune's first measure: eighths at 4=100, so each step is 0.3 s of play time.
+        const auto& first = seen.front();
+        QCOMPARE(first.section, std::size_t{0});
+        QCOMPARE(first.measure, std::int64_t{1});
+        QCOMPARE(first.column, first.step + 1);
+        const auto expected = std::chrono::duration<double>(0.3 * double(first.step - 1));
+        QVERIFY(std::chrono::abs(first.elapsed - expected) < std::chrono::microseconds(1));
+        for (std::size_t at = 1; at < seen.size(); ++at) {
+            QVERIFY(seen[at].elapsed >= seen[at - 1].elapsed);
+        }
+        // Idle, the session passes nothing more on.
+        const std::size_t shown = seen.size();
+        QTest::qWait(100);
+        QCOMPARE(seen.size(), shown);
     }
 
     void languageSwitchIsSignalled() {
