@@ -7,8 +7,10 @@
 namespace sorvane::bench {
 
 // A score of `steps` columns in sections of 100 four-step measures, every column striking
-// `voices` right-hand notes that change from column to column.
+// `voices` notes that change from column to column: the right hand's ten voices first,
+// then the left hand's.
 inline xlsx::Worksheet dense_score(int steps, int voices, std::string_view step_value) {
+    constexpr int hand_voices = 10;
     const int measures = steps / 4;
     const int sections = (measures + 99) / 100;
     testing::ScoreSheet sheet(sections);
@@ -19,7 +21,12 @@ inline xlsx::Worksheet dense_score(int steps, int voices, std::string_view step_
         sheet.measures(in_section, 2, 4, s, s * 100 + 1);
         for (int col = 2; col < 2 + 4 * in_section; ++col) {
             for (int voice = 1; voice <= voices; ++voice) {
-                sheet.right(voice, col, degrees[(col + voice) % 7], s);
+                const char* degree = degrees[(col + voice) % 7];
+                if (voice <= hand_voices) {
+                    sheet.right(voice, col, degree, s);
+                } else {
+                    sheet.left(voice - hand_voices, col, degree, s);
+                }
             }
         }
     }

@@ -1,10 +1,12 @@
-// Steadiness of time: play 2,000 steps of 8 notes with the real clock into a recording
-// output and measure each step's onset against its ideal time, for the scheduled timing
-// of the run and for plain sleep-a-step timing side by side.
+// Steadiness and cost of time: play 640 steps of 8 or 20 notes with the real clock into a
+// recording output and measure each step's onset against its ideal time, and the processor
+// time the process spent over the run (user and system, as a share of one core), for the
+// scheduled timing of the run and for plain sleep-a-step timing side by side.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <thread>
 
 #include "dense_score.h"
@@ -18,13 +20,31 @@ namespace {
 using namespace sorvane;
 using namespace std::chrono_literals;
 
-constexpr int steps = 2000;
-constexpr int voices = 8;
+constexpr int steps = 640;
 
 class SilentHost final : public performance::RunHost {
   public:
     void log(std::string) override {}
     std::string text(std::string_view key) override { return std::string(key); }
+};
+
+// Processor time of the whole process, user and system, against wall time.
+class CpuShare {
+  public:
+    double of_one_core() const {
+        const double wall = std::chrono::duration<double>(clock::now() - wall_start_).count();
+        return wall > 0.0 ? (process_seconds() - cpu_start_) / wall : 0.0;
+    }
+
+  private:
+    using clock = std::chrono::steady_clock;
+    static double process_seconds() {
+        timespec spent{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &spent);
+        return static_cast<double>(spent.tv_sec) + static_cast<double>(spent.tv_nsec) * 1e-9;
+    }
+    double cpu_start_ = process_seconds();
+    clock::time_point wall_start_ = clock::now();
 };
 
 // The first Note On of each step marks its onset: every column of the score strikes, and
@@ -42,7 +62,9 @@ std::vector<double> onsets(const std::vector<testing::SentMessage>& sent) {
     return times;
 }
 
-void report(benchmark::State& state, const std::vector<double>& onset, double step) {
+void report(benchmark::State& state, const std::vector<double>& onset, double step,
+            const CpuShare& cpu) {
+    state.counters["cpu_percent"] = cpu.of_one_core() * 100.0;
     std::vector<double> errors;
     for (std::size_t k = 0; k < onset.size(); ++k) {
         errors.push_back(std::abs(onset[k] - (onset[0] + static_cast<double>(k) * step)) * 1e3);
@@ -64,26 +86,28 @@ double step_of(const xlsx::Worksheet& ws) {
     return score::step_duration(ws, sections.front(), 1.0);
 }
 
-void BM_ScheduledTiming(benchmark::State& state, std::string_view step_value) {
+void BM_ScheduledTiming(benchmark::State& state, std::string_view step_value, int voices) {
     const auto ws = bench::dense_score(steps, voices, step_value);
     for (auto _ : state) {
+        const CpuShare cpu;
         testing::TestRun run(testing::Output::recording,
                              std::make_unique<performance::SteadyClock>());
         SilentHost host;
         performance::RunEnvironment environment{host, run.midi_out, *run.clock, run.control,
                                                 run.midi_out.is_open()};
         performance::execute_logic(ws, testing::sample_row_map(), run.settings, environment);
-        report(state, onsets(run.sent), step_of(ws));
+        report(state, onsets(run.sent), step_of(ws), cpu);
     }
 }
 
 // The same piece as the run would sound with a plain sleep after each step: resolve the
 // column, send its note-offs and its note-ons after 1 ms each, then sleep a whole step.
-void BM_SleepAStepTiming(benchmark::State& state, std::string_view step_value) {
+void BM_SleepAStepTiming(benchmark::State& state, std::string_view step_value, int voices) {
     const auto ws = bench::dense_score(steps, voices, step_value);
     const auto sections = score::find_sections(ws, testing::sample_row_map());
     const double step = step_of(ws);
     for (auto _ : state) {
+        const CpuShare cpu;
         testing::TestRun run(testing::Output::recording,
                              std::make_unique<performance::SteadyClock>());
         notation::NotationState notes;
@@ -106,13 +130,25 @@ void BM_SleepAStepTiming(benchmark::State& state, std::string_view step_value) {
                 std::this_thread::sleep_for(std::chrono::duration<double>(step));
             }
         }
-        report(state, onsets(run.sent), step);
+        report(state, onsets(run.sent), step, cpu);
     }
 }
 
-BENCHMARK_CAPTURE(BM_ScheduledTiming, step_10ms, "200")->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_SleepAStepTiming, step_10ms, "200")->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_ScheduledTiming, step_125ms, "16")->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_SleepAStepTiming, step_125ms, "16")->Iterations(1)->Unit(benchmark::kSecond);
+// The step value is two seconds' share: "64" makes steps of 31.25 ms, "32" of 62.5 ms.
+BENCHMARK_CAPTURE(BM_ScheduledTiming, step_31ms_8_voices, "64", 8)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_ScheduledTiming, step_62ms_8_voices, "32", 8)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_ScheduledTiming, step_31ms_20_voices, "64", 20)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_ScheduledTiming, step_62ms_20_voices, "32", 20)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_SleepAStepTiming, step_31ms_8_voices, "64", 8)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

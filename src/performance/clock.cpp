@@ -1,6 +1,10 @@
 #include "performance/clock.h"
 
-#include <thread>
+#include <ctime>
+
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 
 #include "performance/run_control.h"
 
@@ -12,40 +16,39 @@ Clock::Duration SteadyClock::now() {
 
 namespace {
 
-// A sleeping thread wakes a tenth of a millisecond late at best and over a millisecond late
-// now and then on a busy or virtual machine, and a run makes up to twenty short waits a
-// step: a late wake-up of the 1 ms gaps before note-ons would push the step past its end.
-// So only the part of a wait beyond its last millisecond is slept; that millisecond is
-// yielded away, which ends the wait within microseconds of its target.
-void sleep_precisely_until(std::chrono::steady_clock::time_point target) {
-    using std::chrono::microseconds;
-    constexpr auto yielded_stretch = microseconds(1000);
-    for (auto now = std::chrono::steady_clock::now(); now < target;
-         now = std::chrono::steady_clock::now()) {
-        const auto left = target - now;
-        if (left > yielded_stretch + microseconds(200)) {
-            std::this_thread::sleep_for(left - yielded_stretch);
-        } else {
-            std::this_thread::yield();
-        }
-    }
+// Linux lets a sleeping thread wake up to 50 µs late by default, so that it can gather
+// wake-ups; a run's thread asks for its timers to fire as exactly as the machine can.
+// Set once in every thread that waits; the setting belongs to the thread, not the process.
+void ask_for_exact_timers() {
+#if defined(__linux__)
+    thread_local const bool asked = [] {
+        prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+        return true;
+    }();
+    (void)asked;
+#endif
 }
 
 }  // namespace
 
+// The wait sleeps until an absolute time on the monotonic clock, which steady_clock reads
+// too: a late wake-up delays this one onset but never the ones after it, and a stop wakes
+// the sleep at once.
 bool SteadyClock::wait_until(Duration deadline, RunControl& control) {
-    // The long part of the wait listens for a stop; the last stretch is slept finely.
-    constexpr auto fine_stretch = std::chrono::microseconds(2000);
-    const auto target = start_ + deadline;
-    if (!control.wait_until(target - fine_stretch)) {
-        return false;
-    }
-    sleep_precisely_until(target);
-    return !control.stop_requested();
+    ask_for_exact_timers();
+    return control.wait_until(start_ + deadline);
 }
 
+// The gap before a Note On is a least wait, not a deadline: the step's own deadline takes
+// up whatever lateness it gathers, so a plain sleep does.
 void SteadyClock::sleep_for(Duration duration) {
-    sleep_precisely_until(std::chrono::steady_clock::now() + duration);
+    ask_for_exact_timers();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration);
+    timespec gap{static_cast<std::time_t>(seconds.count()),
+                 static_cast<long>((duration - seconds).count())};
+    while (clock_nanosleep(CLOCK_MONOTONIC, 0, &gap, &gap) != 0) {
+        // a signal woke the sleep early: sleep what is left
+    }
 }
 
 bool VirtualClock::wait_until(Duration deadline, RunControl& control) {
