@@ -35,3 +35,79 @@ foreach(args "--speed;fast;${WORKBOOK};Ode to Joy" "${WORKBOOK};No such sheet"
         message(FATAL_ERROR "No \"Error: \" line for: ${args}\n${err}")
     endif()
 endforeach()
+
+# Times are rounded to the nearest microsecond: at 0.675 times the speed, a step lasts 8/9 s.
+execute_process(COMMAND ${PLAYER} --speed 0.675 --max-columns 3 --trace ${WORK_DIR}/rounded.trace
+        ${WORKBOOK} "Ode to Joy"
+    OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE status)
+expect_same("${status}" "0" "The exit status at 0.675 times the speed")
+file(STRINGS ${WORK_DIR}/rounded.trace rounded REGEX "^0\\.88888")
+expect_same("${rounded}" "0.888889 80 42 40" "The Note Off 8/9 s in")
+
+# Numbers beyond a setting's bounds are taken at the bound: the highest transposition
+# sends the keyboard's top note, the loudest volume is 127 and a start far beyond the end
+# plays nothing.
+foreach(case "--transpose;9223372036854775807;90 6C 50" "--volume;1e300;90 42 7F"
+             "--volume;-5;90 42 00" "--transpose;-1e40;90 15 50")
+    list(POP_BACK case expected)
+    execute_process(COMMAND ${PLAYER} ${case} --max-columns 1 --trace ${WORK_DIR}/bound.trace
+            ${WORKBOOK} "Ode to Joy"
+        OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE status)
+    expect_same("${status}" "0" "The exit status with ${case}")
+    file(STRINGS ${WORK_DIR}/bound.trace first_note REGEX "^0\\.001000 ")
+    expect_same("${first_note}" "0.001000 ${expected}" "The first Note On with ${case}")
+endforeach()
+execute_process(COMMAND ${PLAYER} --lang en --start 99999999999999999999 ${WORKBOOK} "Ode to Joy"
+    OUTPUT_VARIABLE log ERROR_QUIET RESULT_VARIABLE status)
+expect_same("${status};${log}" "0;--- Playback Started ---\n--- Playback Finished ---\n"
+    "A start beyond the end")
+
+# A piece that never ends: the sample score with its D.S. al Coda made a D.C. and its To
+# Coda taken away.
+set(endless_dir ${WORK_DIR}/endless)
+file(REMOVE_RECURSE ${endless_dir})
+file(ARCHIVE_EXTRACT INPUT ${WORKBOOK} DESTINATION ${endless_dir})
+file(READ ${endless_dir}/xl/sharedStrings.xml strings)
+string(REPLACE "<t>D.S. al Coda</t>" "<t>D.C.</t>" strings "${strings}")
+string(REPLACE "<t>To Coda</t>" "<t>-</t>" strings "${strings}")
+file(WRITE ${endless_dir}/xl/sharedStrings.xml "${strings}")
+set(endless ${WORK_DIR}/endless.xlsx)
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${endless} --format=zip
+        "[Content_Types].xml" _rels docProps xl
+    WORKING_DIRECTORY ${endless_dir})
+
+# --max-columns stops it after so many played columns, as Stop does.
+execute_process(COMMAND ${PLAYER} --lang en --max-columns 5 --trace ${WORK_DIR}/limited.trace
+        ${endless} "Ode to Joy"
+    OUTPUT_VARIABLE log ERROR_QUIET RESULT_VARIABLE status)
+expect_same("${status}" "0" "The exit status with --max-columns")
+expect_same("${log}" "--- Playback Started ---
+[1:1] R_1:F#4 L_1:D2 L_2:D3 L_3:F#3 L_4:A3
+[1:3] R_1:F#4
+[1:5] R_1:G4
+--- Playback Finished ---
+" "The log of five columns")
+file(STRINGS ${WORK_DIR}/limited.trace last_offs REGEX "^1\\.201000 80 ")
+expect_same("${last_offs}" "1.201000 80 43 40;1.201000 80 26 40;1.201000 80 32 40;1.201000 80 36 40;1.201000 80 39 40"
+    "The Note Offs after the fifth column")
+
+# SIGTERM and SIGINT stop it as Stop does: every sounding note released, the end message,
+# and 128 and the signal's number as the exit status.
+foreach(case "TERM;143" "INT;130")
+    list(GET case 0 signal)
+    list(GET case 1 expected_status)
+    execute_process(COMMAND sh -c "\"$0\" --lang en --trace \"$1\" \"$2\" 'Ode to Joy' >\"$3\" &
+            pid=$!; sleep 0.3; kill -${signal} $pid; wait $pid"
+            ${PLAYER} ${WORK_DIR}/signal.trace ${endless} ${WORK_DIR}/signal.log
+        ERROR_QUIET RESULT_VARIABLE status)
+    expect_same("${status}" "${expected_status}" "The exit status after SIG${signal}")
+    execute_process(COMMAND tail -n 1 ${WORK_DIR}/signal.log OUTPUT_VARIABLE last_line)
+    expect_same("${last_line}" "--- Playback Finished ---\n" "The last line after SIG${signal}")
+    # After the stop no note is left sounding: every Note On has met its Note Off.
+    execute_process(COMMAND awk "$2 == \"90\" { on[$3]++; ons++ }
+            $2 == \"80\" && on[$3] > 0 { on[$3]-- }
+            END { for (key in on) if (on[key] > 0) print key; if (ons == 0) print \"no note\" }"
+            ${WORK_DIR}/signal.trace
+        OUTPUT_VARIABLE sounding)
+    expect_same("${sounding}" "" "The notes sounding after SIG${signal}")
+endforeach()

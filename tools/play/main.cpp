@@ -1,12 +1,14 @@
 // sorvane-play: plays one sheet through the very run the program uses, without a window.
 // Standard output gets every line the run logs; with --trace every MIDI message sent is
-// written to a file, stamped with the time since the run began.
+// written to a file, stamped with the time since the run began. Ctrl+C, SIGTERM and
+// --max-columns stop the run as Stop does.
 
 #include <unistd.h>
 
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "performance/run_host.h"
 #include "play_options.h"
 #include "score/row_map_file.h"
+#include "signal_stop.h"
 #include "texts/interface_texts.h"
 #include "trace_port.h"
 #include "xlsx/workbook.h"
@@ -32,8 +35,17 @@ constexpr int usage_failure = 2;
 
 class StdoutHost final : public performance::RunHost {
   public:
-    explicit StdoutHost(std::string lang) : lang_(std::move(lang)) {}
+    StdoutHost(std::string lang, performance::RunControl& control,
+               std::optional<std::int64_t> max_columns)
+        : lang_(std::move(lang)), control_(control), columns_left_(max_columns) {}
     void log(std::string line) override { std::cout << line << '\n'; }
+    // A run reports each played column here first, so the last column allowed still plays
+    // whole before the stop ends the walk.
+    void position(const performance::RunPosition& /*where*/) override {
+        if (columns_left_ && --*columns_left_ == 0) {
+            control_.request_stop();
+        }
+    }
     std::string text(std::string_view key) override {
         return std::string(texts::text_for(lang_, key));
     }
@@ -43,6 +55,8 @@ class StdoutHost final : public performance::RunHost {
 
   private:
     std::string lang_;
+    performance::RunControl& control_;
+    std::optional<std::int64_t> columns_left_;
 };
 
 std::filesystem::path tool_directory() {
@@ -98,11 +112,15 @@ int play(const tools::PlayOptions& parsed) {
     if (options.trace) {
         midi_out.publish(std::make_unique<tools::TracePort>(*options.trace, *clock, clock->now()));
     }
-    StdoutHost host(options.lang);
     performance::RunControl control;
+    StdoutHost host(options.lang, control, options.max_columns);
     performance::RunEnvironment environment{host, midi_out, *clock, control, midi_out.is_open()};
+    const tools::SignalStop signal_stop(control);
     performance::execute_logic(*sheet, row_map, options.settings, environment);
     std::cout.flush();
+    if (const int signal = signal_stop.caught()) {
+        return tools::exit_status_after(signal);
+    }
     return 0;
 }
 

@@ -1,7 +1,10 @@
 #include "play_options.h"
 
 #include <charconv>
+#include <cmath>
 #include <stdexcept>
+
+#include "performance/setting_bounds.h"
 
 namespace sorvane::tools {
 
@@ -15,6 +18,31 @@ Number parse_number(const std::string& option, const std::string& text) {
         throw std::invalid_argument(option + " needs a number, not \"" + text + "\"");
     }
     return value;
+}
+
+// A whole-number setting as the playback window reads it: a real, or a whole number too
+// long for 64 bits, is cut toward zero, and every number is taken within the setting's
+// bounds.
+std::int64_t parse_setting(const std::string& option, const std::string& text,
+                           performance::WholeSetting setting) {
+    std::int64_t whole = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), whole);
+    if (!text.empty() && error == std::errc() && end == text.data() + text.size()) {
+        return performance::bound_setting(setting, whole);
+    }
+    const auto real = parse_number<double>(option, text);
+    if (!std::isfinite(real)) {
+        throw std::invalid_argument(option + " needs a finite number, not \"" + text + "\"");
+    }
+    return performance::bound_setting(setting, real);
+}
+
+std::int64_t parse_column_count(const std::string& option, const std::string& text) {
+    const auto count = parse_number<std::int64_t>(option, text);
+    if (count < 1) {
+        throw std::invalid_argument(option + " needs a count of 1 or more");
+    }
+    return count;
 }
 
 }  // namespace
@@ -42,11 +70,13 @@ PlayOptions parse_play_options(const std::vector<std::string>& args) {
         } else if (arg == "--speed") {
             options.settings.speed_factor = parse_number<double>(arg, value);
         } else if (arg == "--start") {
-            options.settings.start_msr = parse_number<std::int64_t>(arg, value);
+            options.settings.start_msr =
+                parse_setting(arg, value, performance::WholeSetting::start_msr);
         } else if (arg == "--transpose") {
-            options.settings.transpose = parse_number<std::int64_t>(arg, value);
+            options.settings.transpose =
+                parse_setting(arg, value, performance::WholeSetting::transpose);
         } else if (arg == "--volume") {
-            options.settings.volume = parse_number<std::int64_t>(arg, value);
+            options.settings.volume = parse_setting(arg, value, performance::WholeSetting::volume);
         } else if (arg == "--instrument") {
             options.settings.inst_name = value;
         } else if (arg == "--trace") {
@@ -56,6 +86,8 @@ PlayOptions parse_play_options(const std::vector<std::string>& args) {
                 throw std::invalid_argument("--clock is virtual or real");
             }
             options.clock = value;
+        } else if (arg == "--max-columns") {
+            options.max_columns = parse_column_count(arg, value);
         } else {
             throw std::invalid_argument("unknown option " + arg);
         }

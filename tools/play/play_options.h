@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,13 +16,18 @@ struct PlayOptions {
     performance::RunSettings settings;  // instrument empty: the language's first
     std::optional<std::string> trace;   // where to write every MIDI message sent
     std::optional<std::string> clock;   // "virtual" or "real"
+    // Stops the run, as Stop does, after this many played columns.
+    std::optional<std::int64_t> max_columns;
     std::string workbook;
     std::string sheet;
 };
 
 inline constexpr const char* PLAY_USAGE =
     "usage: sorvane-play [--conf PATH] [--lang jp|en] [--speed X] [--start N] [--transpose N] "
-    "[--volume N] [--instrument NAME] [--trace PATH] [--clock virtual|real] WORKBOOK SHEET";
+    "[--volume N] [--instrument NAME] [--trace PATH] [--clock virtual|real] [--max-columns N] "
+    "WORKBOOK SHEET\n"
+    "exit status: 0 when the run ended, 2 on a usage error, 130 after Ctrl+C (SIGINT) and 143 "
+    "after SIGTERM, which stop the run as Stop does";
 
 // Reads the arguments after the program name. Throws std::invalid_argument with a
 // readable reason on a usage error.

@@ -33,8 +33,8 @@ void TracePort::write_short(std::uint8_t status, std::uint8_t data1, std::uint8_
         throw std::runtime_error("the trace is closed");
     }
     const auto since_start = clock_.now() - start_;
-    const long long micros =
-        std::chrono::duration_cast<std::chrono::microseconds>(since_start).count();
+    // Rounded to the nearest microsecond, as printing the seconds with six decimals would.
+    const long long micros = std::chrono::round<std::chrono::microseconds>(since_start).count();
     std::fprintf(file_, "%lld.%06lld %02X %02X", micros / 1000000, micros % 1000000, status, data1);
     if (has_two_data_bytes(status)) {
         std::fprintf(file_, " %02X", data2);
