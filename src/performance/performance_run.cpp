@@ -244,7 +244,8 @@ void PerformanceRun::strike(const TrackPitches& struck) {
         if (!struck[track]) {
             continue;
         }
-        if (env_.realtime) {
+        // A stopped run releases the notes of its last column at once: no gap needed.
+        if (env_.realtime && !stopped()) {
             env_.clock.sleep_for(gap_before_note_on);
         }
         env_.midi_out.note_on(sent_note(*struck[track]), settings_.volume);  // when a port is open
