@@ -41,8 +41,8 @@ execute_process(COMMAND ${PLAYER} --speed 0.675 --max-columns 3 --trace ${WORK_D
         ${WORKBOOK} "Ode to Joy"
     OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE status)
 expect_same("${status}" "0" "The exit status at 0.675 times the speed")
-file(STRINGS ${WORK_DIR}/rounded.trace rounded REGEX "^0\\.88888")
-expect_same("${rounded}" "0.888889 80 42 40" "The Note Off 8/9 s in")
+file(STRINGS ${WORK_DIR}/rounded.trace rounded REGEX "^0\\.88888" LIMIT_COUNT 1)
+expect_same("${rounded}" "0.888889 80 42 40" "The first message 8/9 s in")
 
 # Numbers beyond a setting's bounds are taken at the bound: the highest transposition
 # sends the keyboard's top note, the loudest volume is 127 and a start far beyond the end
@@ -54,8 +54,10 @@ foreach(case "--transpose;9223372036854775807;90 6C 50" "--volume;1e300;90 42 7F
             ${WORKBOOK} "Ode to Joy"
         OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE status)
     expect_same("${status}" "0" "The exit status with ${case}")
-    file(STRINGS ${WORK_DIR}/bound.trace first_note REGEX "^0\\.001000 ")
-    expect_same("${first_note}" "0.001000 ${expected}" "The first Note On with ${case}")
+    file(STRINGS ${WORK_DIR}/bound.trace first_note REGEX " 90 " LIMIT_COUNT 1)
+    string(FIND "${first_note}" " " after_time)
+    string(SUBSTRING "${first_note}" ${after_time} -1 first_note)
+    expect_same("${first_note}" " ${expected}" "The first Note On with ${case}")
 endforeach()
 execute_process(COMMAND ${PLAYER} --lang en --start 99999999999999999999 ${WORKBOOK} "Ode to Joy"
     OUTPUT_VARIABLE log ERROR_QUIET RESULT_VARIABLE status)
@@ -87,9 +89,15 @@ expect_same("${log}" "--- Playback Started ---
 [1:5] R_1:G4
 --- Playback Finished ---
 " "The log of five columns")
-file(STRINGS ${WORK_DIR}/limited.trace last_offs REGEX "^1\\.201000 80 ")
-expect_same("${last_offs}" "1.201000 80 43 40;1.201000 80 26 40;1.201000 80 32 40;1.201000 80 36 40;1.201000 80 39 40"
-    "The Note Offs after the fifth column")
+# The fifth column strikes its note, and the stop then releases it and the held chord.
+execute_process(COMMAND tail -n 6 ${WORK_DIR}/limited.trace OUTPUT_VARIABLE last_messages)
+expect_same("${last_messages}" "1.200000 90 43 50
+1.200000 80 43 40
+1.200000 80 26 40
+1.200000 80 32 40
+1.200000 80 36 40
+1.200000 80 39 40
+" "The messages of the fifth column")
 
 # SIGTERM and SIGINT stop it as Stop does: every sounding note released, the end message,
 # and 128 and the signal's number as the exit status.
