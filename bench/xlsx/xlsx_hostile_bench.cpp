@@ -1,6 +1,7 @@
 // bench_xlsx_hostile [FOLDER]: writes one workbook of each hostile class (each made to cost
 // the reader as much time or memory as its size allows), opens each in a child process of
-// its own under a 4 GiB address-space limit, and reports the file's size, the wall time, the
+// its own under a 4 GiB address-space limit, and reports the file's size, the wall time and
+// the processor time of the open (on a busy machine the wall time includes waiting), the
 // child's peak resident memory and how the open ended (the sheets read, or the reason it was
 // refused).
 #include <sys/resource.h>
@@ -32,9 +33,13 @@ const std::vector<HostileClass>& classes() {
     static const std::vector<HostileClass> all = {
         {"16 sheets of 60 MiB small cells",
          [] { return hostile::many_cell_sheets(16, 60u << 20); }},
+        {"6 sheets of 63 MiB empty cells",
+         [] { return hostile::many_cell_sheets(6, 63u << 20, true); }},
         {"cell bomb, one sheet", [] { return hostile::cell_bomb(std::size_t{900} << 20); }},
         {"100,000 sheets on one part", [] { return hostile::sheets_sharing_a_part(100'000); }},
         {"40,000 sheets", [] { return hostile::many_sheets(40'000); }},
+        {"10,000 sheets (the most taken)", [] { return hostile::many_sheets(10'000); }},
+        {"10,000 sheets on one part", [] { return hostile::sheets_sharing_a_part(10'000); }},
         {"understated compressed size",
          [] { return hostile::understated_compression(100u << 20, 2u << 20); }},
         {"200 sheets claiming 4 GiB", [] { return hostile::overclaimed_sheets(200); }},
@@ -85,8 +90,10 @@ void measure(const HostileClass& hostile_class, const std::string& path) {
         outcome = "killed by signal " + std::to_string(WTERMSIG(status));
     if (outcome.size() > 90)
         outcome = outcome.substr(0, 87) + "...";
-    std::printf("%-34s %9.0f %8.2f %9.1f  %s\n", hostile_class.name,
-                static_cast<double>(std::filesystem::file_size(path)) / 1e3, seconds,
+    const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    std::printf("%-34s %9.0f %8.2f %7.2f %9.1f  %s\n", hostile_class.name,
+                static_cast<double>(std::filesystem::file_size(path)) / 1e3, seconds, cpu,
                 static_cast<double>(usage.ru_maxrss) / 1024.0, outcome.c_str());
     std::fflush(stdout);
 }
@@ -98,7 +105,8 @@ int main(int argc, char** argv) {
         argc > 1 ? std::filesystem::path(argv[1])
                  : std::filesystem::temp_directory_path() / "sorvane-bench-xlsx-hostile";
     std::filesystem::create_directories(folder);
-    std::printf("%-34s %9s %8s %9s  %s\n", "class", "file KB", "open s", "peak MB", "outcome");
+    std::printf("%-34s %9s %8s %7s %9s  %s\n", "class", "file KB", "open s", "cpu s", "peak MB",
+                "outcome");
     int number = 0;
     for (const HostileClass& hostile_class : classes()) {
         const std::string path =

@@ -6,11 +6,12 @@ namespace sorvane::xlsx {
 
 // What the sheets of one workbook may store together, counted as it is stored: cells
 // (24 bytes each) and the bytes of their texts and of the shared strings. A workbook
-// beyond it is refused rather than grown without bound; the defaults keep a 10 MB file
-// within about half a gigabyte while a workbook of a few million cells still loads.
+// beyond it is refused rather than grown without bound; the defaults keep any workbook
+// within a few hundred megabytes and a second or two, while one of a few million cells
+// still loads.
 class StorageBudget {
   public:
-    static constexpr std::size_t default_cells = 4'000'000;
+    static constexpr std::size_t default_cells = 3'000'000;
     static constexpr std::size_t default_text_bytes = std::size_t{64} << 20;
 
     StorageBudget() = default;

@@ -11,7 +11,9 @@ namespace sorvane::xlsx {
 // headers are never trusted: bytes are counted as they come out of the inflater, and the
 // ratio is taken against the compressed bytes the inflater actually consumed.
 struct InflateLimits {
-    std::uint64_t total_bytes = std::uint64_t{384} << 20;  // all parts of one workbook
+    // All parts of one workbook: the XML of some 4 million cells, and what the reader
+    // scans in about a second whatever the XML holds.
+    std::uint64_t total_bytes = std::uint64_t{160} << 20;
     std::uint64_t ratio_free_bytes = 64u << 20;  // a part may inflate this far at any ratio
     std::uint64_t max_ratio = 100;               // beyond that, at most this many times its size
 };

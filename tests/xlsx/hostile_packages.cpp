@@ -58,7 +58,7 @@ std::string worksheet_xml(const std::string& sheet_data) {
            "</sheetData></worksheet>";
 }
 
-std::string small_cells(std::size_t bytes, std::size_t varied_every) {
+std::string small_cells(std::size_t bytes, std::size_t varied_every, bool empty) {
     std::string out;
     out.reserve(bytes + 64);
     std::uint32_t state = 12345;
@@ -70,7 +70,7 @@ std::string small_cells(std::size_t bytes, std::size_t varied_every) {
                 state = state * 1664525u + 1013904223u;
                 out += "<c><v>" + std::to_string(10000 + (state >> 8) % 90000) + "</v></c>";
             } else {
-                out += "<c><v>1</v></c>";
+                out += empty ? "<c/>" : "<c><v>1</v></c>";
             }
         }
         out += "</row>";
@@ -78,13 +78,13 @@ std::string small_cells(std::size_t bytes, std::size_t varied_every) {
     return out;
 }
 
-std::string many_cell_sheets(int sheets, std::size_t bytes_per_sheet) {
+std::string many_cell_sheets(int sheets, std::size_t bytes_per_sheet, bool empty) {
     std::vector<SheetEntry> listed;
     for (int i = 1; i <= sheets; ++i)
         listed.push_back(
             {"S" + std::to_string(i), "worksheets/sheet" + std::to_string(i) + ".xml"});
     std::vector<RawEntry> entries = workbook_entries(listed);
-    const std::string sheet = worksheet_xml(small_cells(bytes_per_sheet));
+    const std::string sheet = worksheet_xml(small_cells(bytes_per_sheet, 0, empty));
     for (const SheetEntry& entry : listed)
         entries.push_back(deflated("xl/" + entry.part, sheet));
     return raw_zip(entries);

@@ -24,11 +24,13 @@ std::vector<RawEntry> workbook_entries(const std::vector<SheetEntry>& sheets);
 std::string worksheet_xml(const std::string& sheet_data);
 
 // About `bytes` of sheetData content: rows of one-digit cells, every `varied_every`-th
-// (when not 0) holding a number of five digits that deflate cannot foresee.
-std::string small_cells(std::size_t bytes, std::size_t varied_every = 0);
+// (when not 0) holding a number of five digits that deflate cannot foresee; rows of cells
+// without a value when `empty`.
+std::string small_cells(std::size_t bytes, std::size_t varied_every = 0, bool empty = false);
 
-// `sheets` sheets of `bytes_per_sheet` of small cells each.
-std::string many_cell_sheets(int sheets, std::size_t bytes_per_sheet);
+// `sheets` sheets of `bytes_per_sheet` of small cells each; of cells that store nothing
+// ("<c/>") when `empty`.
+std::string many_cell_sheets(int sheets, std::size_t bytes_per_sheet, bool empty = false);
 // One sheet of `bytes` of cells that deflate well, but not beyond the ratio the reader allows.
 std::string cell_bomb(std::size_t bytes);
 // `sheets` sheet entries whose relationships all lead to one small part.
