@@ -33,7 +33,4 @@ struct RawEntry {
 // The bytes of a zip archive holding the entries in order, each with a correct checksum.
 std::string raw_zip(const std::vector<RawEntry>& entries);
 
-// The entries of the parts, deflated, in order.
-std::vector<RawEntry> raw_entries(const Parts& parts);
-
 }  // namespace sorvane::xlsx::testing

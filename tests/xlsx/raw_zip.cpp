@@ -89,12 +89,4 @@ std::string raw_zip(const std::vector<RawEntry>& entries) {
     return out;
 }
 
-std::vector<RawEntry> raw_entries(const Parts& parts) {
-    std::vector<RawEntry> entries;
-    for (const auto& [name, content] : parts) {
-        entries.push_back({name, content, true, std::nullopt, 0});
-    }
-    return entries;
-}
-
 }  // namespace sorvane::xlsx::testing
