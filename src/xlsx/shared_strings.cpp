@@ -4,12 +4,17 @@
 
 namespace sorvane::xlsx {
 
-SharedStrings SharedStrings::read(const XmlSource& source, std::string_view part_name) {
+SharedStrings SharedStrings::read(const XmlSource& source, std::string_view part_name,
+                                  StorageBudget* budget) {
     XmlStream stream(source, part_name);
     const XmlScanner& scanner = stream.scanner();
     SharedStrings table;
     table.offsets_.push_back(0);
-    const auto add = [&table](std::string_view entry) {
+    const auto add = [&table, budget](std::string_view entry) {
+        if (budget != nullptr) {
+            budget->charge_cell();
+            budget->charge_text(entry.size());
+        }
         if (may_hold_character_escape(entry)) {
             table.text_ += decode_character_escapes(entry);
         } else {

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "xlsx/storage_budget.h"
 #include "xlsx/xml_stream.h"
 
 namespace sorvane::xlsx {
@@ -21,8 +22,10 @@ class SharedStrings {
                                               offsets_[index + 1] - offsets_[index]);
     }
 
-    // Reads a shared-strings part piece by piece. Throws XlsxError when it is malformed.
-    static SharedStrings read(const XmlSource& source, std::string_view part_name);
+    // Reads a shared-strings part piece by piece, charging each entry as a cell and its text
+    // to `budget` when given. Throws XlsxError when it is malformed or exceeds the budget.
+    static SharedStrings read(const XmlSource& source, std::string_view part_name,
+                              StorageBudget* budget = nullptr);
 
   private:
     std::string text_;

@@ -58,17 +58,15 @@ ValueType value_type_of(std::string_view t) {
 
 class SheetReader {
   public:
-    SheetReader(XmlStream& stream, std::size_t xml_size, std::string_view sheet_name,
-                const SheetContext& context, SheetKind kind)
+    // The cells grow with what is read, never with what a header claims: a claimed size
+    // can be anything.
+    SheetReader(XmlStream& stream, std::string_view sheet_name, const SheetContext& context,
+                SheetKind kind)
         : stream_(stream),
           scanner_(stream.scanner()),
           sheet_name_(sheet_name),
           context_(context),
-          builder_(kind) {
-        // A stored cell rarely takes fewer than 32 bytes of XML: room for all of them at
-        // once spares copying the cells as they grow.
-        builder_.reserve(xml_size / 32, xml_size / 8);
-    }
+          builder_(kind, context.budget) {}
 
     Worksheet read() && {
         for (;;) {
@@ -123,7 +121,7 @@ class SheetReader {
         if (depth == cell_depth_ + 1) {
             if (name == "v") {
                 value_.clear();
-                has_value_ = !closed;
+                has_value_ = false;  // until it holds text: <v></v> is no value, as <v/>
                 v_depth_ = closed ? 0 : depth;
             } else if (name == "is") {
                 inline_.clear();
@@ -158,6 +156,7 @@ class SheetReader {
             is_depth_ = 0;
         } else if (depth == v_depth_) {
             v_depth_ = 0;
+            has_value_ = !value_.empty();
         } else if (depth == cell_depth_) {
             finish_cell();
             cell_depth_ = 0;
@@ -446,14 +445,16 @@ Worksheet parse_worksheet(std::string_view xml, std::string_view part_name,
                           std::string_view sheet_name, const SheetContext& context,
                           SheetKind kind) {
     XmlStream stream(xml, part_name);
-    return SheetReader(stream, xml.size(), sheet_name, context, kind).read();
+    return SheetReader(stream, sheet_name, context, kind).read();
 }
 
 Worksheet parse_worksheet(const XmlSource& source, std::size_t size_hint,
                           std::string_view part_name, std::string_view sheet_name,
                           const SheetContext& context, SheetKind kind, std::size_t window_bytes) {
-    XmlStream stream(source, part_name, window_bytes);
-    return SheetReader(stream, size_hint, sheet_name, context, kind).read();
+    // A small part gets a small window: a workbook may have thousands of sheets.
+    const std::size_t window = std::min(std::max<std::size_t>(size_hint + 1, 4096), window_bytes);
+    XmlStream stream(source, part_name, window, window_bytes);
+    return SheetReader(stream, sheet_name, context, kind).read();
 }
 
 }  // namespace sorvane::xlsx

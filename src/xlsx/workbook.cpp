@@ -53,7 +53,8 @@ SheetKind kind_of(std::string_view type) {
 // package relationships, workbook, its relationships, shared strings, styles, sheets.
 class WorkbookLoader {
   public:
-    explicit WorkbookLoader(ZipArchive archive) : archive_(std::move(archive)) {}
+    WorkbookLoader(ZipArchive archive, const ReaderLimits& limits)
+        : archive_(std::move(archive)), budget_(limits.cells, limits.text_bytes) {}
 
     std::shared_ptr<Workbook> load() {
         const std::string workbook_part = find_workbook_part();
@@ -68,18 +69,21 @@ class WorkbookLoader {
         const auto relationships = read_relationships(archive_, workbook_part);
         const SharedStrings strings = read_shared_strings(relationships);
         const CellStyles styles = read_styles(relationships);
-        const SheetContext context{strings, styles, date1904};
+        const SheetContext context{strings, styles, date1904, &budget_};
 
+        const pugi::xml_node sheets = child_named(root, "sheets");
+        check_sheet_count(sheets);
         std::unordered_map<std::string_view, const Relationship*> by_id;
         for (const auto& relationship : relationships) {
             by_id.emplace(relationship.id, &relationship);
         }
-        for_each_named(child_named(root, "sheets"), "sheet", [&](pugi::xml_node node) {
-            const std::string name(attribute_named(node, "name"));
+        for_each_named(sheets, "sheet", [&](pugi::xml_node node) {
             const auto found = by_id.find(relationship_id(node));
-            if (found == by_id.end() || found->second->external) {
-                throw XlsxError("sheet '" + name + "' has no part in the workbook");
-            }
+            // A sheet entry without a part (an old macro sheet, kept very hidden) holds
+            // nothing to read: it is left out, as spreadsheet programs leave it out.
+            if (found == by_id.end() || found->second->external)
+                return;
+            const std::string name(attribute_named(node, "name"));
             workbook->names_.push_back(name);
             workbook->sheets_.push_back(read_sheet(name, *found->second, context));
         });
@@ -87,6 +91,26 @@ class WorkbookLoader {
     }
 
   private:
+    static void check_sheet_count(pugi::xml_node sheets) {
+        std::size_t count = 0;
+        for_each_named(sheets, "sheet", [&count](pugi::xml_node) { ++count; });
+        if (count > max_sheets) {
+            throw XlsxError("the workbook lists " + std::to_string(count) +
+                            " sheets, more than the " + std::to_string(max_sheets) +
+                            " the reader takes");
+        }
+    }
+
+    // A part read for a second sheet would be stored twice over, at no gain: no
+    // spreadsheet program writes such a workbook.
+    void claim_part(const std::string& part, const std::string& sheet_name) {
+        const auto [it, first] = sheet_of_part_.emplace(part, sheet_name);
+        if (!first) {
+            throw XlsxError("sheets '" + it->second + "' and '" + sheet_name + "' share the part " +
+                            part);
+        }
+    }
+
     std::string find_workbook_part() {
         const auto relationships = read_relationships(archive_, "");
         if (const Relationship* office = find_type(relationships, "officeDocument")) {
@@ -113,7 +137,7 @@ class WorkbookLoader {
         ZipArchive::PartStream stream = archive_.open_part(name);
         return SharedStrings::read(
             [&stream](char* into, std::size_t capacity) { return stream.read(into, capacity); },
-            name);
+            name, &budget_);
     }
 
     CellStyles read_styles(const std::vector<Relationship>& relationships) {
@@ -132,6 +156,7 @@ class WorkbookLoader {
             return WorksheetBuilder(kind).build();
         }
         const std::string part = existing_part(relationship.target);
+        claim_part(folded_part_name(part), name);
         ZipArchive::PartStream stream = archive_.open_part(part);
         return parse_worksheet(
             [&stream](char* into, std::size_t capacity) { return stream.read(into, capacity); },
@@ -139,13 +164,15 @@ class WorkbookLoader {
     }
 
     ZipArchive archive_;
+    StorageBudget budget_;
+    std::unordered_map<std::string, std::string> sheet_of_part_;  // folded part -> sheet
 };
 
 namespace {
 
-std::shared_ptr<const Workbook> load_guarded(const auto& open_archive) {
+std::shared_ptr<const Workbook> load_guarded(const auto& open_archive, const ReaderLimits& limits) {
     try {
-        return WorkbookLoader(open_archive()).load();
+        return WorkbookLoader(open_archive(), limits).load();
     } catch (const XlsxError&) {
         throw;
     } catch (const std::bad_alloc&) {
@@ -157,12 +184,14 @@ std::shared_ptr<const Workbook> load_guarded(const auto& open_archive) {
 
 }  // namespace
 
-std::shared_ptr<const Workbook> Workbook::open(const std::string& path) {
-    return load_guarded([&] { return ZipArchive::open_file(path); });
+std::shared_ptr<const Workbook> Workbook::open(const std::string& path,
+                                               const ReaderLimits& limits) {
+    return load_guarded([&] { return ZipArchive::open_file(path, limits.inflate); }, limits);
 }
 
-std::shared_ptr<const Workbook> Workbook::open_memory(std::string_view bytes) {
-    return load_guarded([&] { return ZipArchive::open_memory(bytes); });
+std::shared_ptr<const Workbook> Workbook::open_memory(std::string_view bytes,
+                                                      const ReaderLimits& limits) {
+    return load_guarded([&] { return ZipArchive::open_memory(bytes, limits.inflate); }, limits);
 }
 
 std::shared_ptr<const Worksheet> Workbook::sheet(std::string_view name) const {

@@ -65,7 +65,8 @@ const Worksheet::StoredCell* Worksheet::find(std::int64_t row, std::int64_t col)
     }
     std::size_t span_index;
     if (!row_index_.empty()) {
-        const std::uint32_t entry = row_index_[static_cast<std::size_t>(row)];
+        const auto at = static_cast<std::size_t>(row);
+        const std::uint32_t entry = at < row_index_.size() ? row_index_[at] : 0;
         if (entry == 0) {
             return nullptr;
         }
@@ -92,7 +93,8 @@ const Worksheet::StoredCell* Worksheet::find(std::int64_t row, std::int64_t col)
     return &*it;
 }
 
-WorksheetBuilder::WorksheetBuilder(SheetKind kind) : kind_(kind) {}
+WorksheetBuilder::WorksheetBuilder(SheetKind kind, StorageBudget* budget)
+    : kind_(kind), budget_(budget) {}
 
 void WorksheetBuilder::check_position(std::int64_t row, std::int64_t col) const {
     if (row < 1 || col < 1 || row > MAX_SHEET_ROWS || col > MAX_SHEET_COLUMNS) {
@@ -105,6 +107,8 @@ std::uint32_t WorksheetBuilder::append_text(std::string_view text) {
     if (text_.size() + text.size() > std::numeric_limits<std::uint32_t>::max()) {
         throw std::length_error("The cell texts of one sheet exceed 4 GiB");
     }
+    if (budget_ != nullptr)
+        budget_->charge_text(text.size());
     const auto offset = static_cast<std::uint32_t>(text_.size());
     text_.append(text);
     return offset;
@@ -119,6 +123,8 @@ void WorksheetBuilder::add(std::int64_t row, std::int64_t col, CellKind kind, st
         in_order_ = last.row < r || (last.row == r && last.col < c);
     }
     max_row_ = std::max(max_row_, row);
+    if (budget_ != nullptr)
+        budget_->charge_cell();
     pending_.push_back({number, r, offset, length, c, kind});
 }
 
@@ -222,31 +228,45 @@ void WorksheetBuilder::hide_merged_cells() {
     }
 }
 
-Worksheet WorksheetBuilder::build() && {
-    if (!in_order_) {
-        // Stable, so that of two values given for one cell the later one ends up last.
-        std::stable_sort(pending_.begin(), pending_.end(),
-                         [](const Worksheet::StoredCell& a, const Worksheet::StoredCell& b) {
-                             return a.row != b.row ? a.row < b.row : a.col < b.col;
-                         });
-        // The last value given for a cell wins.
-        std::vector<Worksheet::StoredCell> unique;
-        unique.reserve(pending_.size());
-        for (std::size_t i = 0; i < pending_.size(); ++i) {
-            const bool replaced = i + 1 < pending_.size() &&
-                                  pending_[i + 1].row == pending_[i].row &&
-                                  pending_[i + 1].col == pending_[i].col;
-            if (!replaced)
-                unique.push_back(pending_[i]);
-        }
-        pending_ = std::move(unique);
+// Sorts the cells by position; of two values given for one cell the later one stays.
+void WorksheetBuilder::keep_last_of_each_cell() {
+    // Stable, so that the later of two values for one cell ends up last.
+    std::stable_sort(pending_.begin(), pending_.end(),
+                     [](const Worksheet::StoredCell& a, const Worksheet::StoredCell& b) {
+                         return a.row != b.row ? a.row < b.row : a.col < b.col;
+                     });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+        const bool replaced = i + 1 < pending_.size() && pending_[i + 1].row == pending_[i].row &&
+                              pending_[i + 1].col == pending_[i].col;
+        if (!replaced)
+            pending_[kept++] = pending_[i];
     }
+    pending_.resize(kept);
+}
+
+namespace {
+
+// Gives back the room a growing container kept beyond what it holds, when that is much.
+template <typename Container>
+void trim_room(Container& container) {
+    if (container.capacity() - container.size() > container.size() / 8 + 64)
+        container.shrink_to_fit();
+}
+
+}  // namespace
+
+Worksheet WorksheetBuilder::build() && {
+    if (!in_order_)
+        keep_last_of_each_cell();
     hide_merged_cells();
     if (!merged_.empty()) {
         std::erase_if(pending_, [](const Worksheet::StoredCell& cell) {
             return cell.kind == CellKind::empty;
         });
     }
+    trim_room(pending_);
+    trim_room(text_);
     Worksheet sheet;
     sheet.kind_ = kind_;
     sheet.max_row_ = max_row_;
@@ -258,9 +278,12 @@ Worksheet WorksheetBuilder::build() && {
             sheet.rows_.push_back({row, static_cast<std::uint32_t>(i)});
         }
     }
-    // A direct row index when it costs no more than a few words per stored cell.
-    if (static_cast<std::size_t>(max_row_) <= 4 * sheet.cells_.size() + 4096) {
-        sheet.row_index_.assign(static_cast<std::size_t>(max_row_) + 1, 0);
+    trim_room(sheet.rows_);
+    // A direct row index only where the rows with cells are dense: it then costs no more
+    // than a few words per such row; elsewhere a binary search over the rows serves.
+    const std::size_t last_row = sheet.rows_.empty() ? 0 : sheet.rows_.back().row;
+    if (!sheet.rows_.empty() && last_row <= 4 * sheet.rows_.size()) {
+        sheet.row_index_.assign(last_row + 1, 0);
         for (std::size_t i = 0; i < sheet.rows_.size(); ++i) {
             sheet.row_index_[sheet.rows_[i].row] = static_cast<std::uint32_t>(i + 1);
         }

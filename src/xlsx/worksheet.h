@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "xlsx/cell_value.h"
+#include "xlsx/storage_budget.h"
 
 namespace sorvane::xlsx {
 
@@ -78,11 +79,11 @@ class Worksheet {
 
     SheetKind kind_ = SheetKind::worksheet;
     std::int64_t max_row_ = 0;
-    std::vector<StoredCell> cells_;  // sorted by (row, col)
-    std::vector<RowSpan> rows_;      // rows that have cells, ascending
-    std::vector<std::uint32_t>
-        row_index_;     // row -> index into rows_ + 1 (0: no cells); may be empty
-    std::string text_;  // all cell texts, back to back
+    std::vector<StoredCell> cells_;         // sorted by (row, col)
+    std::vector<RowSpan> rows_;             // rows that have cells, ascending
+    std::vector<std::uint32_t> row_index_;  // row -> index into rows_ + 1 (0: no cells), up to the
+                                            // last row with cells; may be empty
+    std::string text_;                      // all cell texts, back to back
 };
 
 // Builds a Worksheet from cells given in any order. A later value for the same cell
@@ -92,12 +93,16 @@ static_assert(MAX_SHEET_COLUMNS <= 0xFFFF, "a column number fits a stored cell")
 
 class WorksheetBuilder {
   public:
-    explicit WorksheetBuilder(SheetKind kind = SheetKind::worksheet);
+    // Charges every stored cell and text to `budget` when given (it must outlive the
+    // builder), so that set() throws XlsxError once the workbook has stored too much.
+    explicit WorksheetBuilder(SheetKind kind = SheetKind::worksheet,
+                              StorageBudget* budget = nullptr);
 
-    // Room for about this many cells (a hint from the size of what is being read).
+    // Room for about this many cells; worth it only when the count is known, not claimed.
     void reserve(std::size_t cells, std::size_t text_bytes);
 
-    // Stores a cell. Throws std::out_of_range outside the sheet limits.
+    // Stores a cell. Throws std::out_of_range outside the sheet limits, XlsxError beyond the
+    // budget.
     void set(std::int64_t row, std::int64_t col, CellKind kind, std::string_view text,
              double number = 0.0);
     void set_text(std::int64_t row, std::int64_t col, std::string_view text) {
@@ -127,12 +132,14 @@ class WorksheetBuilder {
         std::uint32_t first_row, first_col, last_row, last_col;
     };
     void check_position(std::int64_t row, std::int64_t col) const;
+    void keep_last_of_each_cell();
     void hide_merged_cells();
     std::uint32_t append_text(std::string_view text);
     void add(std::int64_t row, std::int64_t col, CellKind kind, std::uint32_t offset,
              std::uint32_t length, double number);
 
     SheetKind kind_;
+    StorageBudget* budget_;
     std::int64_t max_row_ = 0;
     bool in_order_ = true;  // cells came row by row, column by column: no sort needed
     std::vector<Worksheet::StoredCell> pending_;

@@ -12,6 +12,12 @@ void parse_xml_part(pugi::xml_document& document, std::string& bytes, std::strin
                         std::to_string(bytes.size() >> 20) + " MiB)");
     }
     normalize_encoding(bytes, part_name);
+    // A NUL is no XML character; the tree would end a name or a text at it.
+    if (const auto nul = bytes.find('\0'); nul != std::string::npos) {
+        throw XlsxError("the workbook part " + std::string(part_name) +
+                        " is not well-formed XML (a NUL character at byte " + std::to_string(nul) +
+                        ")");
+    }
     // Whitespace-only text is kept: a shared string may be a single space.
     const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_doctype;
     const pugi::xml_parse_result result =

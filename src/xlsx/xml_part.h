@@ -14,8 +14,8 @@ namespace sorvane::xlsx {
 inline constexpr std::size_t max_xml_part_bytes = std::size_t{64} << 20;
 
 // Parses a part in place (`bytes` must outlive the document). Throws XlsxError when the
-// XML is malformed, declares a DTD (entity expansion is never allowed) or is larger than
-// max_xml_part_bytes.
+// XML is malformed (a NUL character included), declares a DTD (entity expansion is never allowed)
+// or is larger than max_xml_part_bytes.
 void parse_xml_part(pugi::xml_document& document, std::string& bytes, std::string_view part_name);
 
 // The first child element with that local name, or an empty node.

@@ -1,5 +1,6 @@
 #include "xlsx/xml_scanner.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "xlsx/xlsx_error.h"
@@ -23,13 +24,25 @@ XmlScanner::XmlScanner(std::string_view xml, std::string_view part_name)
     : xml_(xml), part_(part_name) {
     attributes_.reserve(16);
     open_.reserve(16);
+    refuse_nul(0);
 }
 
 void XmlScanner::feed(std::string_view window, bool last) {
     window_offset_ += at_;
+    const std::size_t checked = xml_.size() - at_;  // the rest of the old window, moved up
     xml_ = window;
     at_ = 0;
     last_ = last;
+    refuse_nul(std::min(checked, window.size()));
+}
+
+// A NUL is no XML character anywhere; a reader that let it end a name would drop a cell.
+void XmlScanner::refuse_nul(std::size_t from) {
+    const void* nul = std::memchr(xml_.data() + from, '\0', xml_.size() - from);
+    if (nul != nullptr) {
+        at_ = static_cast<std::size_t>(static_cast<const char*>(nul) - xml_.data());
+        fail("a NUL character");
+    }
 }
 
 void XmlScanner::fail(std::string_view what) const {

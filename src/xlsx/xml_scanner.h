@@ -8,8 +8,8 @@ namespace sorvane::xlsx {
 
 // A fast pull reader over one XML document, for the large worksheet parts. It gives start
 // tags (with their attributes), end tags and text, checks that tags nest properly, skips
-// comments and processing instructions, and refuses a DTD. Names are given without their
-// namespace prefix. Every failure throws XlsxError naming the part.
+// comments and processing instructions, and refuses a DTD and any NUL character. Names are given
+// without their namespace prefix. Every failure throws XlsxError naming the part.
 //
 // The document may come whole or piece by piece: given a window of it that is not the
 // end, the scanner answers `need_more` when the next token runs past the window; the
@@ -53,6 +53,7 @@ class XmlScanner {
     [[noreturn]] void fail(std::string_view what) const;
 
   private:
+    void refuse_nul(std::size_t from);
     Token start_tag();
     Token end_tag();
     Token markup();

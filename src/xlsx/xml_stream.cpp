@@ -7,9 +7,14 @@
 
 namespace sorvane::xlsx {
 
-XmlStream::XmlStream(const XmlSource& source, std::string_view part_name, std::size_t window_bytes)
-    : source_(&source), part_name_(part_name), scanner_({}, part_name_), last_(false) {
-    buffer_.resize(std::max<std::size_t>(window_bytes, 16));
+XmlStream::XmlStream(const XmlSource& source, std::string_view part_name,
+                     std::size_t first_window_bytes, std::size_t window_bytes)
+    : source_(&source),
+      part_name_(part_name),
+      scanner_({}, part_name_),
+      full_window_(std::max<std::size_t>(window_bytes, 16)),
+      last_(false) {
+    buffer_.resize(std::clamp<std::size_t>(first_window_bytes, 16, full_window_));
     fill();
     const std::string_view start(buffer_.data(), filled_);
     const EncodingSign sign = encoding_sign(start);
@@ -58,7 +63,7 @@ void XmlStream::refill() {
     const std::size_t used = scanner_.consumed();
     std::memmove(buffer_.data(), buffer_.data() + used, filled_ - used);
     filled_ -= used;
-    if (filled_ == buffer_.size()) {
+    if (filled_ == buffer_.size() || buffer_.size() < full_window_) {
         buffer_.resize(buffer_.size() * 2);
     }
     fill();

@@ -15,7 +15,8 @@ using XmlSource = std::function<std::size_t(char* into, std::size_t capacity)>;
 
 // An XmlScanner over a part read through a window that moves along it, so that a large
 // part is never held whole: what the scanner has used is dropped and more is read behind
-// the rest; a token longer than the window (a very long text) widens it. A UTF-8 byte-order
+// the rest. The window starts small and doubles while the part goes on, up to its full
+// size; a token longer than the window (a very long text) widens it further. A UTF-8 byte-order
 // mark is skipped; a UTF-16 part (rare) is read whole and converted first.
 class XmlStream {
   public:
@@ -23,6 +24,7 @@ class XmlStream {
 
     // Reads from `source`, which must outlive the stream. Throws XlsxError like the scanner.
     XmlStream(const XmlSource& source, std::string_view part_name,
+              std::size_t first_window_bytes = default_window,
               std::size_t window_bytes = default_window);
     // Scans a whole document held in memory (already in UTF-8).
     XmlStream(std::string_view whole, std::string_view part_name);
@@ -44,6 +46,7 @@ class XmlStream {
     XmlScanner scanner_;
     std::string buffer_;
     std::size_t filled_ = 0;
+    std::size_t full_window_ = default_window;
     bool last_ = true;
 };
 

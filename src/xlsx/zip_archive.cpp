@@ -1,10 +1,13 @@
 #include "xlsx/zip_archive.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_map>
 
+#include "xlsx/raw_inflater.h"
 #include "xlsx/xlsx_error.h"
 
 namespace sorvane::xlsx {
@@ -45,18 +48,43 @@ std::string open_failure(int code) {
 
 }  // namespace
 
+std::string folded_part_name(std::string_view name) {
+    while (!name.empty() && name.front() == '/')
+        name.remove_prefix(1);
+    std::string out(name);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
 struct ZipArchive::State {
     ArchiveHandle archive;
     InflateLimits limits;
     std::uint64_t archive_bytes = 0;
     std::uint64_t inflated_bytes = 0;
+    std::unordered_map<std::string, zip_uint64_t> by_name;  // folded name -> entry
+
+    // Indexes every entry once, so that a workbook of many parts costs one lookup per part.
+    void index_names() {
+        const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+        by_name.reserve(static_cast<std::size_t>(std::max<zip_int64_t>(count, 0)));
+        for (zip_int64_t i = 0; i < count; ++i) {
+            const char* name = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), 0);
+            if (name == nullptr) {
+                throw XlsxError("the workbook archive is damaged (an entry has no name)");
+            }
+            if (!by_name.emplace(folded_part_name(name), static_cast<zip_uint64_t>(i)).second) {
+                throw XlsxError("the workbook archive holds the part " + std::string(name) +
+                                " twice (names that differ only in case count as one)");
+            }
+        }
+    }
 
     zip_int64_t locate(std::string_view name) const {
-        while (!name.empty() && name.front() == '/') {
-            name.remove_prefix(1);
-        }
-        const std::string wanted(name);
-        return zip_name_locate(archive.get(), wanted.c_str(), ZIP_FL_NOCASE);
+        const auto found = by_name.find(folded_part_name(name));
+        return found == by_name.end() ? -1 : static_cast<zip_int64_t>(found->second);
     }
 };
 
@@ -79,6 +107,7 @@ ZipArchive ZipArchive::open_file(const std::string& path, InflateLimits limits) 
     state->archive = std::move(archive);
     state->limits = limits;
     state->archive_bytes = std::filesystem::file_size(path, error);
+    state->index_names();
     return ZipArchive(std::move(state));
 }
 
@@ -103,6 +132,7 @@ ZipArchive ZipArchive::open_memory(std::string_view bytes, InflateLimits limits)
     state->archive = std::move(archive);
     state->limits = limits;
     state->archive_bytes = bytes.size();
+    state->index_names();
     return ZipArchive(std::move(state));
 }
 
@@ -110,12 +140,67 @@ bool ZipArchive::contains(std::string_view name) const {
     return state_->locate(name) >= 0;
 }
 
+// A part read from its raw compressed bytes: what the inflater consumes of them is what the
+// ratio is taken against, and the checksum and size are checked at the part's end.
 struct ZipArchive::PartStream::Entry {
     EntryHandle handle;
     State* archive;
     std::string name;
-    std::uint64_t cap;  // the ratio cap of this part
-    std::uint64_t used = 0;
+    bool deflated = true;
+    std::uint32_t crc = 0;   // as the headers give it
+    std::uint64_t size = 0;  // as the headers give it
+    std::uint64_t used = 0;  // inflated so far
+    std::uint32_t running_crc = 0;
+    RawInflater inflater;
+    std::string input = std::string(64 * 1024, '\0');
+    bool ended = false;
+
+    [[noreturn]] void damaged(const std::string& why) const {
+        throw XlsxError("the workbook part " + name + " is damaged (" + why + ")");
+    }
+
+    std::size_t read_raw(char* into, std::size_t capacity) {
+        const zip_int64_t got = zip_fread(handle.get(), into, capacity);
+        if (got < 0)
+            damaged(describe(zip_file_get_error(handle.get())));
+        return static_cast<std::size_t>(got);
+    }
+
+    std::size_t inflate(char* into, std::size_t capacity) {
+        for (;;) {
+            if (inflater.wants_input()) {
+                const std::size_t got = read_raw(input.data(), input.size());
+                if (got == 0)
+                    damaged("its compressed data ends early");
+                inflater.give(input.data(), got);
+            }
+            std::size_t produced = 0;
+            const RawInflater::Step step = inflater.inflate_into(into, capacity, produced);
+            if (step == RawInflater::Step::damaged)
+                damaged("invalid compressed data");
+            ended = step == RawInflater::Step::end;
+            if (produced > 0 || ended)
+                return produced;
+        }
+    }
+
+    // Counts what came out against the limits, and checks the whole at the end.
+    void account(const char* data, std::size_t bytes) {
+        const InflateLimits& limits = archive->limits;
+        used += bytes;
+        archive->inflated_bytes += bytes;
+        const std::uint64_t compressed = deflated ? inflater.consumed() : used;
+        const std::uint64_t cap = std::max(limits.ratio_free_bytes, compressed * limits.max_ratio);
+        if (used > cap || archive->inflated_bytes > limits.total_bytes) {
+            throw XlsxError("the workbook part " + name +
+                            " inflates to more than is allowed (a decompression bomb?)");
+        }
+        running_crc = static_cast<std::uint32_t>(crc32(running_crc,
+                                                       reinterpret_cast<const unsigned char*>(data),
+                                                       static_cast<unsigned>(bytes)));
+        if (ended && (running_crc != crc || used != size))
+            damaged("its checksum or size does not match its data");
+    }
 };
 
 ZipArchive::PartStream::PartStream(std::unique_ptr<Entry> entry, std::size_t size_hint)
@@ -125,20 +210,20 @@ ZipArchive::PartStream::~PartStream() = default;
 
 std::size_t ZipArchive::PartStream::read(char* into, std::size_t capacity) {
     Entry& entry = *entry_;
-    const zip_int64_t got = zip_fread(entry.handle.get(), into, capacity);
-    if (got < 0) {
-        throw XlsxError("the workbook part " + entry.name + " is damaged (" +
-                        describe(zip_file_get_error(entry.handle.get())) + ")");
+    if (entry.ended || capacity == 0)
+        return 0;
+    // The crc32 call takes an unsigned length.
+    capacity = std::min<std::size_t>(capacity, std::size_t{1} << 30);
+    std::size_t got = 0;
+    if (entry.deflated) {
+        got = entry.inflate(into, capacity);
+    } else {
+        got = entry.read_raw(into, static_cast<std::size_t>(
+                                       std::min<std::uint64_t>(capacity, entry.size - entry.used)));
+        entry.ended = got == 0 || entry.used + got == entry.size;
     }
-    const auto bytes = static_cast<std::uint64_t>(got);
-    entry.used += bytes;
-    entry.archive->inflated_bytes += bytes;
-    if (entry.used > entry.cap ||
-        entry.archive->inflated_bytes > entry.archive->limits.total_bytes) {
-        throw XlsxError("the workbook part " + entry.name +
-                        " inflates to more than is allowed (a decompression bomb?)");
-    }
-    return static_cast<std::size_t>(got);
+    entry.account(into, got);
+    return got;
 }
 
 ZipArchive::PartStream ZipArchive::open_part(std::string_view name) {
@@ -147,23 +232,23 @@ ZipArchive::PartStream ZipArchive::open_part(std::string_view name) {
     if (index < 0) {
         throw XlsxError("the workbook has no part " + shown);
     }
+    const auto at = static_cast<zip_uint64_t>(index);
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat_index(state_->archive.get(), static_cast<zip_uint64_t>(index), 0, &stat) != 0) {
+    if (zip_stat_index(state_->archive.get(), at, 0, &stat) != 0 ||
+        (stat.valid & (ZIP_STAT_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD)) !=
+            (ZIP_STAT_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD)) {
         throw XlsxError("the workbook archive is damaged at part " + shown);
     }
-    const InflateLimits& limits = state_->limits;
-    // The compressed size bounds the ratio test; it cannot exceed the archive itself.
-    std::uint64_t compressed = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
-    compressed = std::min(compressed, state_->archive_bytes);
-    const std::uint64_t cap = std::max(limits.ratio_free_bytes, compressed * limits.max_ratio);
-    const std::uint64_t budget =
-        limits.total_bytes - std::min(limits.total_bytes, state_->inflated_bytes);
-    std::uint64_t hint = 0;
-    if (stat.valid & ZIP_STAT_SIZE) {
-        hint = std::min({stat.size, cap, budget, std::uint64_t{256} << 20});
+    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) {
+        throw XlsxError("the workbook part " + shown + " is encrypted");
     }
-    EntryHandle handle(zip_fopen_index(state_->archive.get(), static_cast<zip_uint64_t>(index), 0));
+    if (stat.comp_method != ZIP_CM_STORE && stat.comp_method != ZIP_CM_DEFLATE) {
+        throw XlsxError("the workbook part " + shown +
+                        " is compressed in a way workbooks never are (method " +
+                        std::to_string(stat.comp_method) + ")");
+    }
+    EntryHandle handle(zip_fopen_index(state_->archive.get(), at, ZIP_FL_COMPRESSED));
     if (!handle) {
         throw XlsxError("the workbook part " + shown + " cannot be read (" +
                         describe(zip_get_error(state_->archive.get())) + ")");
@@ -172,7 +257,12 @@ ZipArchive::PartStream ZipArchive::open_part(std::string_view name) {
     entry->handle = std::move(handle);
     entry->archive = state_.get();
     entry->name = std::move(shown);
-    entry->cap = cap;
+    entry->deflated = stat.comp_method == ZIP_CM_DEFLATE;
+    entry->crc = stat.crc;
+    entry->size = stat.size;
+    entry->ended = stat.size == 0 && !entry->deflated;
+    // The size the headers claim is a hint for a first reservation only.
+    const std::uint64_t hint = std::min<std::uint64_t>(stat.size, std::uint64_t{1} << 20);
     return PartStream(std::move(entry), static_cast<std::size_t>(hint));
 }
 
@@ -180,7 +270,7 @@ std::string ZipArchive::read(std::string_view name) {
     PartStream part = open_part(name);
     // One byte more than the hint lets the last read find the end without growing; a
     // header that claims more than a small part needs only gets a start, not its claim.
-    std::string bytes(std::min<std::size_t>(part.size_hint(), 16u << 20) + 1, '\0');
+    std::string bytes(part.size_hint() + 1, '\0');
     std::size_t used = 0;
     for (;;) {
         if (used == bytes.size()) {

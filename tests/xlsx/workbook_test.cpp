@@ -62,6 +62,12 @@ TEST(WorkbookValuesTest, EachKindOfStoredValue) {
         {"<c r=\"A1\" s=\"4\"><v>1.5</v></c>", CellKind::time, "1 day, 12:00:00"},
         {"<c r=\"A1\" s=\"1\"><v>99999999</v></c>", CellKind::error, "#VALUE!"},
         {"<x:c r=\"A1\" xmlns:x=\"urn:x\"><x:v>5</x:v></x:c>", CellKind::integer, "5"},
+        // An empty value is no value, written either way, whatever the cell's type.
+        {"<c r=\"A1\" t=\"str\"><f>\"\"</f><v></v></c>", CellKind::empty, ""},
+        {"<c r=\"A1\" t=\"str\"><f>\"\"</f><v/></c>", CellKind::empty, ""},
+        {"<c r=\"A1\" t=\"s\"><v></v></c>", CellKind::empty, ""},
+        {"<c r=\"A1\" t=\"b\"><v></v></c>", CellKind::empty, ""},
+        {"<c r=\"A1\" t=\"e\"><v></v></c>", CellKind::empty, ""},
     };
     const std::string strings =
         "<si><t>zero</t></si><si><r><t>Do</t></r><r><t>\xE3\x81\x8B</t></r>"
