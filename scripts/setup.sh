@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config clang clang-format libclang-rt-14-dev unzip git
     qt6-base-dev qt6-base-dev-tools libgl-dev fonts-ipafont-gothic
-    libportmidi-dev libzip-dev libpugixml-dev libicu-dev
+    libportmidi-dev libzip-dev zlib1g-dev libpugixml-dev libicu-dev
     libgtest-dev libgmock-dev libbenchmark-dev libxlsxwriter-dev
     python3 python3-openpyxl
 )
