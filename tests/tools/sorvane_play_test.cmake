@@ -35,3 +35,12 @@ foreach(args "--speed;fast;${WORKBOOK};Ode to Joy" "${WORKBOOK};No such sheet"
         message(FATAL_ERROR "No \"Error: \" line for: ${args}\n${err}")
     endif()
 endforeach()
+
+# A run that ends with "Error: " exits with 3: here an instrument the output does not know.
+execute_process(COMMAND ${PLAYER} --instrument "No such instrument"
+    --trace ${WORK_DIR}/failed_run.trace ${WORKBOOK} "Ode to Joy"
+    OUTPUT_VARIABLE out ERROR_QUIET RESULT_VARIABLE status)
+expect_same("${status}" "3" "The exit status of a failed run")
+if(NOT out MATCHES "Error: unknown instrument")
+    message(FATAL_ERROR "No \"Error: \" line for the failed run:\n${out}")
+endif()

@@ -29,6 +29,7 @@ namespace {
 using namespace sorvane;
 
 constexpr int usage_failure = 2;
+constexpr int run_failure = 3;
 
 class StdoutHost final : public performance::RunHost {
   public:
@@ -38,11 +39,15 @@ class StdoutHost final : public performance::RunHost {
         return std::string(texts::text_for(lang_, key));
     }
     void report_failure(std::string_view reason, std::string_view where) override {
+        failed_ = true;
         diagnostics::write_failure_report(reason, where);
     }
+    // Whether the run ended with "Error: ".
+    bool failed() const { return failed_; }
 
   private:
     std::string lang_;
+    bool failed_ = false;
 };
 
 std::filesystem::path tool_directory() {
@@ -103,7 +108,7 @@ int play(const tools::PlayOptions& parsed) {
     performance::RunEnvironment environment{host, midi_out, *clock, control, midi_out.is_open()};
     performance::execute_logic(*sheet, row_map, options.settings, environment);
     std::cout.flush();
-    return 0;
+    return host.failed() ? run_failure : 0;
 }
 
 }  // namespace

@@ -21,7 +21,9 @@ struct PlayOptions {
 
 inline constexpr const char* PLAY_USAGE =
     "usage: sorvane-play [--conf PATH] [--lang jp|en] [--speed X] [--start N] [--transpose N] "
-    "[--volume N] [--instrument NAME] [--trace PATH] [--clock virtual|real] WORKBOOK SHEET";
+    "[--volume N] [--instrument NAME] [--trace PATH] [--clock virtual|real] WORKBOOK SHEET\n"
+    "exit status: 0 when the run ended, 2 on a usage error or an unreadable workbook, "
+    "3 when the run ended with \"Error: \"";
 
 // Reads the arguments after the program name. Throws std::invalid_argument with a
 // readable reason on a usage error.
