@@ -111,6 +111,28 @@ void check_regular(const std::filesystem::path& path, bool regular, std::uintmax
     }
 }
 
+// Reads the open file to its end or one byte past the limit, whichever comes first: the
+// file may still grow while it is read.
+std::string read_to_end(int fd, std::size_t expected, const std::filesystem::path& path) {
+    std::string content(std::min<std::size_t>(expected + 1, ROW_MAP_SIZE_LIMIT + 1), '\0');
+    std::size_t length = 0;
+    while (length < content.size()) {
+        const ssize_t got = ::read(fd, content.data() + length, content.size() - length);
+        if (got == 0) {
+            break;
+        }
+        if (got < 0 && errno != EINTR) {
+            throw read_failure(path, std::strerror(errno));
+        }
+        length += got > 0 ? static_cast<std::size_t>(got) : 0;
+        if (length == content.size() && content.size() <= ROW_MAP_SIZE_LIMIT) {
+            content.resize(std::min<std::size_t>(content.size() * 2, ROW_MAP_SIZE_LIMIT + 1));
+        }
+    }
+    content.resize(length);
+    return content;
+}
+
 std::string read_whole_file(const std::filesystem::path& path) {
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
@@ -123,28 +145,10 @@ std::string read_whole_file(const std::filesystem::path& path) {
     if (file.get() < 0 || ::fstat(file.get(), &opened) != 0) {
         throw std::runtime_error("cannot open " + path.string() + ": " + std::strerror(errno));
     }
-    check_regular(path, S_ISREG(opened.st_mode), static_cast<std::uintmax_t>(opened.st_size));
-    // The file may still grow while it is read: the reading stops one byte past the limit.
-    std::string content(static_cast<std::size_t>(opened.st_size) + 1, '\0');
-    std::size_t length = 0;
-    while (length < content.size()) {
-        const ssize_t got = ::read(file.get(), content.data() + length, content.size() - length);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            throw read_failure(path, std::strerror(errno));
-        }
-        if (got == 0) {
-            break;
-        }
-        length += static_cast<std::size_t>(got);
-        if (length == content.size() && content.size() <= ROW_MAP_SIZE_LIMIT) {
-            content.resize(std::min<std::size_t>(content.size() * 2, ROW_MAP_SIZE_LIMIT + 1));
-        }
-    }
-    check_regular(path, true, length);
-    content.resize(length);
+    const auto size = static_cast<std::uintmax_t>(opened.st_size);
+    check_regular(path, S_ISREG(opened.st_mode), size);
+    std::string content = read_to_end(file.get(), static_cast<std::size_t>(size), path);
+    check_regular(path, true, content.size());
     return content;
 }
 
