@@ -13,21 +13,10 @@ cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang
     -DSORVANE_BUILD_BENCH=OFF -DSORVANE_CORPUS_DIR="$corpus" >/dev/null
 cmake --build "$build" -j2 --target fuzz_xlsx_workbook fuzz_xlsx_sheet_xml
 
-# A fixed seed makes a run repeatable (SORVANE_FUZZ_SEED picks another). A crashing input is
-# printed in base64 as well, so a failure seen only in a CI log can be replayed here.
+# A fixed seed makes a run repeatable (SORVANE_FUZZ_SEED picks another).
 seed="${SORVANE_FUZZ_SEED:-1}"
-report_artifacts() {
-    local status=$?
-    for artifact in "$build"/fuzz/artifacts/*; do
-        [ -f "$artifact" ] || continue
-        echo "fuzz input $(basename "$artifact") in base64:" >&2
-        head -c 262144 "$artifact" | base64 -w 0 >&2
-        echo >&2
-    done
-    exit "$status"
-}
-rm -rf "$build/fuzz/artifacts"
-trap report_artifacts EXIT
+source "$root/scripts/fuzz_artifacts.sh"
+report_artifacts_on_exit "$build/fuzz/artifacts"
 
 # Half the time each. New inputs go to work folders; the shared corpus is only read.
 half=$(( (seconds + 1) / 2 ))

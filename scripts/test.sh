@@ -27,8 +27,22 @@ for test in "${tsan_tests[@]}"; do
         "./build-tsan/tests/$test"
 done
 
-if [ -x scripts/fuzz_xlsx.sh ]; then
-    bash scripts/fuzz_xlsx.sh 60
-fi
+# The core tests and the headless player, again under AddressSanitizer and
+# UndefinedBehaviorSanitizer; any undefined behaviour fails the run.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_WERROR=ON \
+    -DSORVANE_SANITIZER=address,undefined -DSORVANE_BUILD_GUI=OFF -DSORVANE_BUILD_BENCH=OFF
+asan_tests=(test_text test_xlsx test_score test_notation test_performance test_midi
+            test_texts test_diagnostics test_tools)
+cmake --build build-asan -j "$jobs" --target "${asan_tests[@]}" sorvane-play
+for test in "${asan_tests[@]}"; do
+    ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1" "./build-asan/tests/$test"
+done
+ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1" \
+    ./build-asan/tools/sorvane-play --conf examples/sorvane.conf examples/ode_to_joy.xlsx \
+    "Ode to Joy" >/dev/null
+
+# Every fuzzer for a bounded time: the workbook reader's for 60 seconds in all, the row
+# map's and column resolution's for 30 seconds each.
+bash scripts/fuzz.sh 60 30
 
 ctest --test-dir build --output-on-failure -j "$jobs"

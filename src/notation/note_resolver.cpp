@@ -47,7 +47,7 @@ std::optional<int> octave_and_degree(std::string_view text) {
 
 // An optional trailing direction and interval that must close the token: its signed size,
 // 0 when the token already ended, nothing when anything else follows.
-std::optional<int> closing_directed_interval(TokenReader& reader) {
+std::optional<Pitch> closing_directed_interval(TokenReader& reader) {
     if (reader.at_end()) {
         return 0;
     }

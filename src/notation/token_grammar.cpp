@@ -1,5 +1,7 @@
 #include "notation/token_grammar.h"
 
+#include <algorithm>
+
 #include "notation/pitch_tables.h"
 #include "text/unicode_text.h"
 
@@ -32,20 +34,18 @@ std::optional<int> TokenReader::take_degree() {
     return semitones;
 }
 
-std::optional<int> TokenReader::take_interval() {
-    int octaves = 0;
-    while (take('.')) {
-        ++octaves;
-    }
+std::optional<Pitch> TokenReader::take_interval() {
+    const std::size_t octaves = std::min(token_.find_first_not_of('.', at_), token_.size()) - at_;
+    at_ += octaves;
     const auto degree = take_degree();
     if (!degree) {
         return std::nullopt;
     }
-    return 12 * octaves + *degree;
+    return octave_interval(octaves, *degree);
 }
 
-std::optional<int> TokenReader::take_directed_interval() {
-    int sign = 0;
+std::optional<Pitch> TokenReader::take_directed_interval() {
+    Pitch sign = 0;
     if (take('^')) {
         sign = 1;
     } else if (take('v')) {
@@ -66,6 +66,10 @@ std::string_view TokenReader::take_digits() {
         at_ += static_cast<std::size_t>(length);
     }
     return token_.substr(begin, at_ - begin);
+}
+
+Pitch octave_interval(std::size_t octaves, int degree_semitones) {
+    return 12 * static_cast<Pitch>(octaves) + degree_semitones;
 }
 
 std::size_t tag_base_length(std::string_view text) {

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "notation/pitch.h"
+
 // The pieces that the written forms of a note token are built from. A TokenReader walks
 // one token from left to right; each take_* either consumes its piece and gives its value
 // or gives nothing. A piece that fails after it has begun leaves the reader where the
@@ -26,10 +28,10 @@ class TokenReader {
     std::optional<int> take_degree();
     // Zero or more dots and one degree character: 12 per dot plus the degree; nothing when
     // no degree character follows the dots.
-    std::optional<int> take_interval();
+    std::optional<Pitch> take_interval();
     // "^" or "v" and an interval: the interval's size, negative for "v". Nothing when no
     // direction comes next or no interval follows it.
-    std::optional<int> take_directed_interval();
+    std::optional<Pitch> take_directed_interval();
     // The longest run of decimal digits (full-width ones included), possibly empty.
     std::string_view take_digits();
 
@@ -37,6 +39,10 @@ class TokenReader {
     std::string_view token_;
     std::size_t at_ = 0;
 };
+
+// The size of an interval of `octaves` octaves (one dot each) and a degree. A cell may hold
+// any number of dots, so the size is computed in the pitch's own wide type.
+Pitch octave_interval(std::size_t octaves, int degree_semitones);
 
 // Length in bytes of the tag base that `text` begins with: "#" and the longest run of
 // decimal digits and "-" behind it. 0 when the text does not begin with "#" followed by at

@@ -20,6 +20,7 @@
 #include "performance/run_state.h"
 #include "performance/step_line.h"
 #include "performance/step_schedule.h"
+#include "performance/visited_measures.h"
 #include "score/blank_text.h"
 #include "score/sheet_layout.h"
 #include "score/tempo.h"
@@ -73,6 +74,7 @@ class PerformanceRun {
     MarkOutcome walk_section(const std::optional<MarkOutcome>& arrival);
     std::int64_t entry_column(const score::Section& section, std::int64_t first,
                               const std::optional<MarkOutcome>& arrival) const;
+    bool repeats_endlessly();
     MarkOutcome play_measure();
     MarkOutcome play_column();
     void sounding_step(const TrackPitches& col_res, const TrackTexts& texts);
@@ -100,6 +102,7 @@ class PerformanceRun {
     StepSchedule schedule_;
     RunState state_;
     WalkPosition walk_;
+    VisitedMeasures visited_;
     std::int64_t sounded_steps_ = 0;  // the play time so far, in steps
 };
 
@@ -139,6 +142,9 @@ MarkOutcome PerformanceRun::walk_section(const std::optional<MarkOutcome>& arriv
             break;  // the section is done
         }
         walk_.cur_msr = *number;
+        if (repeats_endlessly()) {
+            return MarkOutcome::finish();
+        }
         if (const MarkOutcome outcome = play_measure(); outcome.ends_measure()) {
             return outcome;
         }
@@ -159,6 +165,20 @@ std::int64_t PerformanceRun::entry_column(const score::Section& section, std::in
         return first;
     }
     return target;
+}
+
+// Without real time only a stop would end a piece that repeats forever, and its steps would
+// flood the log at full speed: such a run ends at the measure it starts to repeat from.
+bool PerformanceRun::repeats_endlessly() {
+    if (env_.realtime || !visited_.revisit(state_, walk_.c_col)) {
+        return false;
+    }
+    std::string line = env_.host.text("msg_endless");
+    if (const auto at = line.find("{}"); at != std::string::npos) {
+        line.replace(at, 2, std::to_string(walk_.cur_msr));
+    }
+    env_.host.log(std::move(line));
+    return true;
 }
 
 MarkOutcome PerformanceRun::play_measure() {

@@ -1,10 +1,13 @@
 #include "score/row_map_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -75,22 +78,78 @@ void take_line(std::string_view line, RowMap& raw) {
     }
 }
 
+std::runtime_error read_failure(const std::filesystem::path& path, std::string_view why) {
+    return std::runtime_error("cannot read " + path.string() + ": " + std::string(why));
+}
+
+// An open file descriptor, closed when it goes.
+class FileHandle {
+  public:
+    explicit FileHandle(int fd) : fd_(fd) {}
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+// Only a regular file is read: a FIFO would block the start-up forever and a device such
+// as /dev/zero never ends. The check is made again on the open file, opened without
+// blocking, so that a FIFO put in the file's place in between cannot hang the reading.
+void check_regular(const std::filesystem::path& path, bool regular, std::uintmax_t size) {
+    if (!regular) {
+        throw read_failure(path, "not a regular file");
+    }
+    if (size > ROW_MAP_SIZE_LIMIT) {
+        throw read_failure(path, "larger than " + std::to_string(ROW_MAP_SIZE_LIMIT) + " bytes");
+    }
+}
+
+// Reads the open file to its end or one byte past the limit, whichever comes first: the
+// file may still grow while it is read.
+std::string read_to_end(int fd, std::size_t expected, const std::filesystem::path& path) {
+    std::string content(std::min<std::size_t>(expected + 1, ROW_MAP_SIZE_LIMIT + 1), '\0');
+    std::size_t length = 0;
+    while (length < content.size()) {
+        const ssize_t got = ::read(fd, content.data() + length, content.size() - length);
+        if (got == 0) {
+            break;
+        }
+        if (got < 0 && errno != EINTR) {
+            throw read_failure(path, std::strerror(errno));
+        }
+        length += got > 0 ? static_cast<std::size_t>(got) : 0;
+        if (length == content.size() && content.size() <= ROW_MAP_SIZE_LIMIT) {
+            content.resize(std::min<std::size_t>(content.size() * 2, ROW_MAP_SIZE_LIMIT + 1));
+        }
+    }
+    content.resize(length);
+    return content;
+}
+
 std::string read_whole_file(const std::filesystem::path& path) {
     std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        throw std::runtime_error("cannot read " + path.string() + ": " +
-                                 std::make_error_code(std::errc::is_a_directory).message());
+    const auto status = std::filesystem::status(path, error);
+    if (std::filesystem::is_directory(status)) {
+        throw read_failure(path, std::make_error_code(std::errc::is_a_directory).message());
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    check_regular(path, std::filesystem::is_regular_file(status), 0);
+    const FileHandle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat opened {};
+    if (file.get() < 0 || ::fstat(file.get(), &opened) != 0) {
         throw std::runtime_error("cannot open " + path.string() + ": " + std::strerror(errno));
     }
-    std::ostringstream content;
-    content << file.rdbuf();
-    if (file.bad()) {
-        throw std::runtime_error("cannot read " + path.string() + ": " + std::strerror(errno));
-    }
-    return std::move(content).str();
+    const auto size = static_cast<std::uintmax_t>(opened.st_size);
+    check_regular(path, S_ISREG(opened.st_mode), size);
+    std::string content = read_to_end(file.get(), static_cast<std::size_t>(size), path);
+    check_regular(path, true, content.size());
+    return content;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -22,6 +23,11 @@ struct RowMapFile {
 // A leading byte-order mark is skipped, since many editors write one.
 RowMapFile parse_row_map(std::string_view content);
 
+// The largest row-map file read. A line names one row, so even a map of a hundred thousand
+// names stays far below it, while the limit keeps the start-up, which reads the file before
+// the window shows, to a fraction of a second and a few tens of megabytes at most.
+inline constexpr std::uintmax_t ROW_MAP_SIZE_LIMIT = 16 * 1024 * 1024;
+
 // The outcome of reading the file at a path.
 struct RowMapReading {
     enum class Status { loaded, not_found, failed };
@@ -31,7 +37,8 @@ struct RowMapReading {
 };
 
 // Reads and parses the file at `path`; never throws: nothing at the path gives not_found,
-// a folder, an unreadable file or invalid UTF-8 gives failed with a readable reason.
+// a folder, a FIFO, a device or anything else but a regular file, a file larger than
+// ROW_MAP_SIZE_LIMIT, an unreadable file or invalid UTF-8 gives failed with a readable reason.
 RowMapReading read_row_map_file(const std::filesystem::path& path);
 
 // The row map shared between the UI thread, which replaces it, and runs, which take it

@@ -11,18 +11,10 @@ namespace {
 
 constexpr std::string_view SECTION_MARKER = "***";
 
-}  // namespace
-
-bool is_playable_sheet(const xlsx::Worksheet& ws) {
-    return ws.kind() == xlsx::SheetKind::worksheet && ws.cell_text(3, 1) == SECTION_MARKER;
-}
-
-Section make_section(std::int64_t inf_r, const RowMap& config_offsets) {
+Section section_at(std::int64_t inf_r, std::shared_ptr<const RowMap> config_offsets) {
     Section section;
     section.inf_r = inf_r;
-    for (const auto& [name, offset] : config_offsets) {
-        section.rows.emplace(name, inf_r + offset);
-    }
+    section.offsets = std::move(config_offsets);
     section.msr_row = named_row(section, "MSR_N", inf_r);
     // A navigation row of its own overrides the reserve one.
     section.nav_row = named_row(section, "RP", named_row(section, "RSV2", 0));
@@ -37,19 +29,33 @@ Section make_section(std::int64_t inf_r, const RowMap& config_offsets) {
     return section;
 }
 
+}  // namespace
+
+bool is_playable_sheet(const xlsx::Worksheet& ws) {
+    return ws.kind() == xlsx::SheetKind::worksheet && ws.cell_text(3, 1) == SECTION_MARKER;
+}
+
+Section make_section(std::int64_t inf_r, const RowMap& config_offsets) {
+    return section_at(inf_r, std::make_shared<const RowMap>(config_offsets));
+}
+
 std::vector<Section> find_sections(const xlsx::Worksheet& ws, const RowMap& config_offsets) {
     std::vector<Section> sections;
+    std::shared_ptr<const RowMap> shared;
     for (std::int64_t row = 1; row <= ws.max_row(); ++row) {
         if (ws.cell_text(row, 1) == SECTION_MARKER) {
-            sections.push_back(make_section(row, config_offsets));
+            if (!shared) {
+                shared = std::make_shared<const RowMap>(config_offsets);
+            }
+            sections.push_back(section_at(row, shared));
         }
     }
     return sections;
 }
 
 std::int64_t named_row(const Section& section, std::string_view name, std::int64_t default_row) {
-    const auto it = section.rows.find(name);
-    return it == section.rows.end() ? default_row : it->second;
+    const auto it = section.offsets->find(name);
+    return it == section.offsets->end() ? default_row : section.inf_r + it->second;
 }
 
 std::vector<std::int64_t> measure_columns(const xlsx::Worksheet& ws, std::int64_t measure_row) {

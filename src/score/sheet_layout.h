@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -19,11 +20,12 @@ namespace sorvane::score {
 // Columns beyond this are never measure columns, nor seen by the scans of a sheet.
 inline constexpr std::int64_t LAST_SCANNED_COLUMN = 499;
 
-// One section (system) of a sheet: its "***" row and the absolute row of every name of
-// the row map. The rows each use reads are looked up once, with the use's default.
+// One section (system) of a sheet: its "***" row and the row map it reads, which every
+// section of a sheet shares; a name's row is its offset from the "***" row. The rows each
+// use reads are looked up once, with the use's default.
 struct Section {
     std::int64_t inf_r = 0;
-    std::map<std::string, std::int64_t, std::less<>> rows;
+    std::shared_ptr<const RowMap> offsets;  // never null
 
     std::int64_t msr_row = 0;    // MSR_N, else the INF row itself
     std::int64_t nav_row = 0;    // RP, else RSV2, else 0 (none); may be below 1
@@ -42,7 +44,8 @@ struct Section {
 bool is_playable_sheet(const xlsx::Worksheet& ws);
 
 // Every row from 1 to max_row whose column-A cell text is "***" starts a section; the
-// row map is the one consistent copy the caller took. Empty when no row is marked.
+// row map is the one consistent copy the caller took; the sections share one copy of it.
+// Empty when no row is marked.
 std::vector<Section> find_sections(const xlsx::Worksheet& ws, const RowMap& config_offsets);
 
 // The section at `inf_r` with every name of the row map at its row and the rows of each

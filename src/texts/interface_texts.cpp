@@ -12,7 +12,7 @@ struct TextEntry {
     std::string_view en;
 };
 
-constexpr std::array<TextEntry, 34> TEXTS = {{
+constexpr std::array<TextEntry, 35> TEXTS = {{
     {"title", "Sorvane", "Sorvane"},
     {"main_label", "Sorvane", "Sorvane"},
     {"btn_load", "譜面ファイル読み込み", "Load Sheet File"},
@@ -34,6 +34,8 @@ constexpr std::array<TextEntry, 34> TEXTS = {{
     {"msg_file_ok", "ファイル読み込み成功: ", "File Loaded: "},
     {"msg_play_start", "--- 演奏処理開始 ---", "--- Playback Started ---"},
     {"msg_play_end", "--- 演奏終了 ---", "--- Playback Finished ---"},
+    {"msg_endless", "曲は{}小節目から終わりなく繰り返されます",
+     "The piece repeats endlessly from measure {}"},
     {"msg_log_saved", "ログを保存しました: ", "Log saved: "},
     {"play_title", "自動演奏設定", "Playback Settings"},
     {"play_refresh", "リスト更新", "Refresh List"},

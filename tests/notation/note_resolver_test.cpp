@@ -103,6 +103,12 @@ TEST(ResolveNote, WorkedExamples) {
     }
 }
 
+// The fewest dots whose twelve-fold no longer fits an int: the note still goes that far up.
+TEST(ResolveNote, IntervalOfMoreOctavesThanAnIntHolds) {
+    const std::string token = "#*^" + std::string(178'956'971, '.') + "1";
+    EXPECT_EQ(Call()(worked_example_sheet(), token), pitch(79 + 12 * Pitch{178'956'971}));
+}
+
 TEST(ResolveNote, TextSteps) {
     const TokenCase cases[] = {
         {"", NONE},     {"None", NONE},   {"  5 ", pitch(67)}, {"\u30005\u3000", pitch(67)},

@@ -163,19 +163,64 @@ class StoppingHost final : public performance::RunHost {
     std::size_t stop_after_;
 };
 
-TEST(NavigationMarks, DaCapoWithoutFinePlaysOnUntilStopped) {
+TEST(NavigationMarks, DaCapoWithoutFinePlaysOnUntilStoppedInRealTime) {
     const auto ws = piece(3, {{13, "D.C."}});
     performance::RunControl control;
     StoppingHost host(control, 1 + 9);
     performance::VirtualClock clock;
     midi::MidiOutput no_output;
-    performance::RunEnvironment environment{host, no_output, clock, control, no_output.is_open()};
+    performance::RunEnvironment environment{host, no_output, clock, control, true};
     performance::execute_logic(ws, sample_row_map(), {1.0, "Piano", 1, 0, 80}, environment);
     std::vector<std::string> steps(host.lines.begin() + 1, host.lines.end() - 1);
     EXPECT_EQ(steps, (std::vector<std::string>{"[1:1] R_1:C4", "[2:1] R_1:C4", "[3:1] R_1:C4",
                                                "[1:1] R_1:C4", "[2:1] R_1:C4", "[3:1] R_1:C4",
                                                "[1:1] R_1:C4", "[2:1] R_1:C4", "[3:1] R_1:C4"}));
     EXPECT_EQ(host.lines.back(), "msg_play_end");
+}
+
+struct EndlessCase {
+    std::string name;
+    std::vector<Mark> marks;
+    std::vector<int> played;
+    std::string endless_line;  // empty: the piece ends by itself
+};
+
+// Without real time a piece that would repeat forever ends where its walk comes back to a
+// measure in the same state; entries in another lap or before a D.C. are other states.
+TEST(NavigationMarks, WithoutRealTimeAnEndlessPieceEndsWhereItRepeats) {
+    const EndlessCase cases[] = {
+        {"DaCapo", {{13, "D.C."}}, {1, 2, 3, 1, 2, 3}, "from measure 1"},
+        {"DalSegno", {{6, "$"}, {13, "D.S."}}, {1, 2, 3, 2, 3}, "from measure 2"},
+        {"RepeatAndDaCapo",
+         {{2, "|:"}, {9, ":|"}, {13, "D.C."}},
+         {1, 2, 1, 2, 3, 1, 2, 1, 2, 3},
+         "from measure 1"},
+        {"RepeatOnly", {{9, ":|"}}, {1, 2, 1, 2, 3}, ""},
+    };
+    for (const auto& c : cases) {
+        TestRun run;
+        run.play(piece(3, c.marks));
+        EXPECT_EQ(run.measures_played(), c.played) << c.name;
+        const auto lines = run.lines();
+        ASSERT_GE(lines.size(), 2u) << c.name;
+        EXPECT_EQ(lines.back(), "--- Playback Finished ---") << c.name;
+        const std::string before_end = lines[lines.size() - 2];
+        if (c.endless_line.empty()) {
+            EXPECT_EQ(before_end.find("endlessly"), std::string::npos) << c.name;
+        } else {
+            EXPECT_EQ(before_end, "The piece repeats endlessly " + c.endless_line) << c.name;
+        }
+    }
+}
+
+TEST(NavigationMarks, AnEndlessPieceReleasesItsNotesAtTheEnd) {
+    TestRun run(Output::recording);
+    performance::RunEnvironment environment{run.host, run.midi_out, *run.clock, run.control, false};
+    performance::execute_logic(piece(2, {{9, "D.C."}}), sample_row_map(), run.settings,
+                               environment);
+    ASSERT_FALSE(run.sent.empty());
+    EXPECT_EQ(run.sent.back().status & 0xF0, 0x80);  // a note-off closes the run
+    EXPECT_EQ(run.lines().back(), "--- Playback Finished ---");
 }
 
 // One hook called on its own, in a piece of four measures in columns 2, 6, 10 and 14.

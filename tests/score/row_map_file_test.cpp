@@ -1,8 +1,10 @@
 #include "score/row_map_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -149,6 +151,41 @@ TEST_F(RowMapFileOnDisk, InvalidUtf8FailsWithEmptyMaps) {
     EXPECT_NE(reading.reason.find("UTF-8"), std::string::npos) << reading.reason;
     EXPECT_TRUE(reading.maps.raw.empty());
     EXPECT_TRUE(reading.maps.offsets.empty());
+}
+
+// A FIFO would block the reading forever; it fails at once, as a file over the limit does.
+TEST_F(RowMapFileOnDisk, OnlyARegularFileUpToTheLimitIsRead) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"fifo", [](const auto& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+         "not a regular file"},
+        {"over the limit",
+         [](const auto& at) {
+             std::ofstream(at, std::ios::binary) << "INF = 3\n";
+             std::filesystem::resize_file(at, ROW_MAP_SIZE_LIMIT + 1);
+         },
+         "larger than"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(path());
+        c.make(path());
+        const auto reading = read_row_map_file(path());
+        EXPECT_EQ(reading.status, RowMapReading::Status::failed) << c.what;
+        EXPECT_NE(reading.reason.find(c.reason), std::string::npos) << reading.reason;
+        EXPECT_TRUE(reading.maps.raw.empty()) << c.what;
+    }
+}
+
+TEST_F(RowMapFileOnDisk, AFileOfExactlyTheLimitIsRead) {
+    std::ofstream(path(), std::ios::binary) << "INF = 3\n";
+    std::filesystem::resize_file(path(), ROW_MAP_SIZE_LIMIT);  // the rest is NUL bytes
+    const auto reading = read_row_map_file(path());
+    EXPECT_EQ(reading.status, RowMapReading::Status::loaded) << reading.reason;
+    EXPECT_EQ(reading.maps.raw, (RowMap{{"INF", 3}}));
 }
 
 TEST_F(RowMapFileOnDisk, ReloadAfterDeletionLeavesNoOldMap) {

@@ -60,12 +60,14 @@ TEST(FindSections, CompleteTwoSectionExample) {
         const Section& section = sections[i];
         EXPECT_EQ(section.inf_r, rows[i].first);
         EXPECT_EQ(section.msr_row, rows[i].second);
-        EXPECT_EQ(section.rows.at("MEL_L_10"), section.inf_r + 25);
+        EXPECT_EQ(named_row(section, "MEL_L_10", 0), section.inf_r + 25);
         const auto columns = measure_columns(ws, section.msr_row);
         EXPECT_EQ(columns, measures);
         EXPECT_EQ(columns[1] - columns[0], 4);
         EXPECT_EQ(measure_number(ws.cell(section.msr_row, columns[2])), 3 + 3 * i);
     }
+    // One copy of the row map serves every section, however long the map.
+    EXPECT_EQ(sections[0].offsets, sections[1].offsets);
     EXPECT_DOUBLE_EQ(step_duration(ws, sections[0], 1.0), 0.25);
 }
 
@@ -83,7 +85,7 @@ TEST(FindSections, EveryMarkedRowStartsASection) {
     EXPECT_EQ(sections[0].inf_r, 1);
     EXPECT_EQ(sections[1].inf_r, 3);
     EXPECT_EQ(sections[2].inf_r, 7);
-    EXPECT_TRUE(sections[0].rows.empty());
+    EXPECT_TRUE(sections[0].offsets->empty());
     EXPECT_DOUBLE_EQ(step_duration(ws, sections[0], 1.0), 0.125);  // B1 and C1
     EXPECT_TRUE(find_sections(xlsx::WorksheetBuilder().build() /* no rows */, {}).empty());
 }

@@ -119,3 +119,12 @@ foreach(case "TERM;143" "INT;130")
         OUTPUT_VARIABLE sounding)
     expect_same("${sounding}" "" "The notes sounding after SIG${signal}")
 endforeach()
+
+# A run that ends with "Error: " exits with 3: here an instrument the output does not know.
+execute_process(COMMAND ${PLAYER} --instrument "No such instrument"
+    --trace ${WORK_DIR}/failed_run.trace ${WORKBOOK} "Ode to Joy"
+    OUTPUT_VARIABLE out ERROR_QUIET RESULT_VARIABLE status)
+expect_same("${status}" "3" "The exit status of a failed run")
+if(NOT out MATCHES "Error: unknown instrument")
+    message(FATAL_ERROR "No \"Error: \" line for the failed run:\n${out}")
+endif()

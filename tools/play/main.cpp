@@ -32,6 +32,7 @@ namespace {
 using namespace sorvane;
 
 constexpr int usage_failure = 2;
+constexpr int run_failure = 3;
 
 class StdoutHost final : public performance::RunHost {
   public:
@@ -50,13 +51,17 @@ class StdoutHost final : public performance::RunHost {
         return std::string(texts::text_for(lang_, key));
     }
     void report_failure(std::string_view reason, std::string_view where) override {
+        failed_ = true;
         diagnostics::write_failure_report(reason, where);
     }
+    // Whether the run ended with "Error: ".
+    bool failed() const { return failed_; }
 
   private:
     std::string lang_;
     performance::RunControl& control_;
     std::optional<std::int64_t> columns_left_;
+    bool failed_ = false;
 };
 
 std::filesystem::path tool_directory() {
@@ -121,7 +126,7 @@ int play(const tools::PlayOptions& parsed) {
     if (const int signal = signal_stop.caught()) {
         return tools::exit_status_after(signal);
     }
-    return 0;
+    return host.failed() ? run_failure : 0;
 }
 
 }  // namespace

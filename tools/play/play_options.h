@@ -26,8 +26,9 @@ inline constexpr const char* PLAY_USAGE =
     "usage: sorvane-play [--conf PATH] [--lang jp|en] [--speed X] [--start N] [--transpose N] "
     "[--volume N] [--instrument NAME] [--trace PATH] [--clock virtual|real] [--max-columns N] "
     "WORKBOOK SHEET\n"
-    "exit status: 0 when the run ended, 2 on a usage error, 130 after Ctrl+C (SIGINT) and 143 "
-    "after SIGTERM, which stop the run as Stop does";
+    "exit status: 0 when the run ended, 2 on a usage error or an unreadable workbook, 3 when "
+    "the run ended with \"Error: \", 130 after Ctrl+C (SIGINT) and 143 after SIGTERM, which "
+    "stop the run as Stop does";
 
 // Reads the arguments after the program name. Throws std::invalid_argument with a
 // readable reason on a usage error.
