@@ -1,6 +1,7 @@
 #include "performance/clock.h"
 
 #include <ctime>
+#include <thread>
 
 #if defined(__linux__)
 #include <sys/prctl.h>
@@ -29,6 +30,12 @@ void ask_for_exact_timers() {
 #endif
 }
 
+// A sleeping thread mostly wakes within tens of microseconds, but now and then a good deal
+// later: a wait sleeps until this much before its deadline and spends the rest awake, so
+// that the usual lateness never reaches the onset. Short enough to cost about a hundredth
+// of a core at the shortest steps.
+constexpr auto AWAKE_BEFORE_DEADLINE = std::chrono::microseconds(150);
+
 }  // namespace
 
 // The wait sleeps until an absolute time on the monotonic clock, which steady_clock reads
@@ -36,7 +43,17 @@ void ask_for_exact_timers() {
 // the sleep at once.
 bool SteadyClock::wait_until(Duration deadline, RunControl& control) {
     ask_for_exact_timers();
-    return control.wait_until(start_ + deadline);
+    const auto due = start_ + deadline;
+    if (!control.wait_until(due - AWAKE_BEFORE_DEADLINE)) {
+        return false;
+    }
+    while (std::chrono::steady_clock::now() < due) {
+        if (control.stop_requested()) {
+            return false;
+        }
+        std::this_thread::yield();
+    }
+    return true;
 }
 
 // The gap before a Note On is a least wait, not a deadline: the step's own deadline takes

@@ -82,6 +82,7 @@ class PerformanceRun {
     void report_position();
     void release_ended_notes(const TrackTexts& texts);
     void strike(const TrackPitches& struck);
+    void gap_before(bool onset);
     // The voice sounds `pitch` (untransposed) from now on.
     void sound(int track, Pitch pitch) {
         state_.notes.active_notes[track] = pitch;
@@ -260,16 +261,27 @@ void PerformanceRun::release_ended_notes(const TrackTexts& texts) {
 }
 
 void PerformanceRun::strike(const TrackPitches& struck) {
+    bool first = true;
     for (int track = 0; track < TRACK_COUNT; ++track) {
         if (!struck[track]) {
             continue;
         }
         // A stopped run releases the notes of its last column at once: no gap needed.
         if (env_.realtime && !stopped()) {
-            env_.clock.sleep_for(gap_before_note_on);
+            gap_before(std::exchange(first, false));
         }
         env_.midi_out.note_on(sent_note(*struck[track]), settings_.volume);  // when a port is open
         sound(track, *struck[track]);
+    }
+}
+
+// The first Note On of a column is its audible onset, so its gap is kept as exactly as
+// the step's own start; the gaps after it are least waits, slept plainly.
+void PerformanceRun::gap_before(bool onset) {
+    if (onset) {
+        env_.clock.wait_until(env_.clock.now() + gap_before_note_on, env_.control);
+    } else {
+        env_.clock.sleep_for(gap_before_note_on);
     }
 }
 
