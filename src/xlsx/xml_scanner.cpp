@@ -38,6 +38,11 @@ void XmlScanner::feed(std::string_view window, bool last) {
 
 // A NUL is no XML character anywhere; a reader that let it end a name would drop a cell.
 void XmlScanner::refuse_nul(std::size_t from) {
+    // An empty window may have no storage at all, and memchr must not be given a null
+    // pointer even for no bytes.
+    if (from >= xml_.size()) {
+        return;
+    }
     const void* nul = std::memchr(xml_.data() + from, '\0', xml_.size() - from);
     if (nul != nullptr) {
         at_ = static_cast<std::size_t>(static_cast<const char*>(nul) - xml_.data());
