@@ -2,19 +2,11 @@
 
 #include <cstdint>
 
+#include "package_parts.h"
+
 namespace sorvane::xlsx::testing {
 
 namespace {
-
-const char* const main_ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-const char* const rel_ns = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-const char* const package_rel_ns = "http://schemas.openxmlformats.org/package/2006/relationships";
-
-std::string relationship(const std::string& id, const std::string& type,
-                         const std::string& target) {
-    return "<Relationship Id=\"" + id + "\" Type=\"" + rel_ns + "/" + type + "\" Target=\"" +
-           target + "\"/>";
-}
 
 RawEntry deflated(std::string name, std::string content) {
     return {std::move(name), std::move(content), true, std::nullopt, 0};

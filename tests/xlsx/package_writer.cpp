@@ -7,6 +7,8 @@
 
 #include <stdexcept>
 
+#include "package_parts.h"
+
 namespace sorvane::xlsx::testing {
 
 std::string write_package(const std::string& file_name, const Parts& parts) {
@@ -33,18 +35,7 @@ std::string write_package(const std::string& file_name, const Parts& parts) {
     return path;
 }
 
-namespace {
-
-const char* const main_ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-const char* const rel_ns = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-
-std::string relationship(const std::string& id, const std::string& type,
-                         const std::string& target) {
-    return "<Relationship Id=\"" + id + "\" Type=\"" + rel_ns + "/" + type + "\" Target=\"" +
-           target + "\"/>";
-}
-
-}  // namespace
+namespace {}  // namespace
 
 Parts one_sheet_parts(const std::string& sheet_data, const std::string& styles,
                       const std::string& shared_strings, bool date1904) {
