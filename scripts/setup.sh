@@ -8,7 +8,9 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev fonts-ipafont-gothic
     libportmidi-dev libzip-dev zlib1g-dev libpugixml-dev libicu-dev
     libgtest-dev libgmock-dev libbenchmark-dev libxlsxwriter-dev
-    python3 python3-openpyxl
+    libfluidsynth-dev fluid-soundfont-gm
+    python3 python3-openpyxl python3-mido sox
+    qt6-translations-l10n desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()
