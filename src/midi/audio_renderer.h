@@ -1,7 +1,7 @@
 #pragma once
 
-#include <filesystem>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include "midi/timed_message.h"
@@ -16,12 +16,13 @@ class AudioRenderer {
 
     virtual ~AudioRenderer() = default;
 
-    // Renders `messages` (in time order) to `path`, with the release tail of the last
+    // Renders `messages` (in time order) as a WAV file into `wav` (which must be
+    // seekable: the header's sizes are written last), with the release tail of the last
     // notes after the last message. Throws std::runtime_error with a readable reason when
-    // it cannot (no SoundFont, unwritable file), and when cancelled; `path` is then left
-    // as it was.
-    virtual void render(const std::vector<TimedMessage>& messages,
-                        const std::filesystem::path& path, const Progress& progress) = 0;
+    // it cannot (no SoundFont, a failed write) and when cancelled. The caller owns the
+    // file, and keeps nothing of a render that threw.
+    virtual void render(const std::vector<TimedMessage>& messages, std::ostream& wav,
+                        const Progress& progress) = 0;
 };
 
 }  // namespace sorvane::midi

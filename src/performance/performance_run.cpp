@@ -67,6 +67,7 @@ class PerformanceRun {
 
     void prescan() { prescan_measures(ws_, sects_info_, settings_.start_msr, state_.notes); }
     void walk();
+    void end_walk() { env_.host.walk_ended(schedule_.duration_of(sounded_steps_)); }
     void release_sounding_notes();
     std::string position() const;
 
@@ -341,6 +342,7 @@ void execute_logic(const xlsx::Worksheet& ws, const score::RowMap& row_map,
                                                final_speed);
         run->prescan();
         run->walk();
+        run->end_walk();
         run->release_sounding_notes();
         environment.host.log(environment.host.text("msg_play_end"));
     } catch (const std::exception& failure) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,10 @@ class RunHost {
     // The run is at `where`, once at the start of every sounded step. It must return at
     // once: the step's timing waits for it.
     virtual void position(const RunPosition& /*where*/) {}
+    // The walk is over (played through, finished, stopped or cut as endless) after
+    // `played` of music: the sounded steps times the step duration. The Note Offs of the
+    // notes still sounding follow. Not called for a failed run.
+    virtual void walk_ended(std::chrono::nanoseconds /*played*/) {}
     // The run failed for `reason` while playing `where` (empty before the walk began),
     // after its "Error: " line went to the log; the notes are released afterwards.
     virtual void report_failure(std::string_view /*reason*/, std::string_view /*where*/) {}

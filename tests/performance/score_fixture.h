@@ -118,6 +118,10 @@ class RecordingHost final : public performance::RunHost {
         std::lock_guard lock(mutex_);
         positions_.push_back(where);
     }
+    void walk_ended(std::chrono::nanoseconds played) override {
+        std::lock_guard lock(mutex_);
+        walk_ends_.push_back(played);
+    }
     void report_failure(std::string_view reason, std::string_view where) override {
         std::lock_guard lock(mutex_);
         failures_.push_back({std::string(reason), std::string(where)});
@@ -130,6 +134,10 @@ class RecordingHost final : public performance::RunHost {
         std::lock_guard lock(mutex_);
         return positions_;
     }
+    std::vector<std::chrono::nanoseconds> walk_ends() const {
+        std::lock_guard lock(mutex_);
+        return walk_ends_;
+    }
     // Each failure report: the reason and where the run was.
     std::vector<std::pair<std::string, std::string>> failures() const {
         std::lock_guard lock(mutex_);
@@ -141,6 +149,7 @@ class RecordingHost final : public performance::RunHost {
     std::vector<std::string> lines_;
     std::vector<std::pair<std::string, std::string>> failures_;
     std::vector<performance::RunPosition> positions_;
+    std::vector<std::chrono::nanoseconds> walk_ends_;
 };
 
 enum class Output { none, recording };
