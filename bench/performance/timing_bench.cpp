@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
 #include <algorithm>
 #include <ctime>
 #include <thread>
@@ -86,17 +87,25 @@ double step_of(const xlsx::Worksheet& ws) {
     return score::step_duration(ws, sections.front(), 1.0);
 }
 
-void BM_ScheduledTiming(benchmark::State& state, std::string_view step_value, int voices) {
+// Each run has a thread of its own, as in the program, so that the scheduling one run's
+// thread was given does not carry over to the next.
+void BM_ScheduledTiming(benchmark::State& state, std::string_view step_value, int voices,
+                        performance::SteadyClock::Priority priority) {
     const auto ws = bench::dense_score(steps, voices, step_value);
     for (auto _ : state) {
         const CpuShare cpu;
         testing::TestRun run(testing::Output::recording,
-                             std::make_unique<performance::SteadyClock>());
-        SilentHost host;
-        performance::RunEnvironment environment{host, run.midi_out, *run.clock, run.control,
-                                                run.midi_out.is_open()};
-        performance::execute_logic(ws, testing::sample_row_map(), run.settings, environment);
+                             std::make_unique<performance::SteadyClock>(priority));
+        bool realtime = false;
+        std::thread([&] {
+            SilentHost host;
+            performance::RunEnvironment environment{host, run.midi_out, *run.clock, run.control,
+                                                    run.midi_out.is_open()};
+            performance::execute_logic(ws, testing::sample_row_map(), run.settings, environment);
+            realtime = sched_getscheduler(0) == SCHED_FIFO;
+        }).join();
         report(state, onsets(run.sent), step_of(ws), cpu);
+        state.counters["realtime_thread"] = realtime ? 1.0 : 0.0;
     }
 }
 
@@ -134,17 +143,27 @@ void BM_SleepAStepTiming(benchmark::State& state, std::string_view step_value, i
     }
 }
 
-// The step value is two seconds' share: "64" makes steps of 31.25 ms, "32" of 62.5 ms.
-BENCHMARK_CAPTURE(BM_ScheduledTiming, step_31ms_8_voices, "64", 8)
+// The step value is two seconds' share: "64" makes steps of 31.25 ms, "32" of 62.5 ms. The
+// program's runs ask for real-time scheduling where the system grants it; the "ordinary"
+// runs show what the same timing does without it.
+constexpr auto realtime = performance::SteadyClock::Priority::realtime_when_permitted;
+constexpr auto ordinary = performance::SteadyClock::Priority::ordinary;
+BENCHMARK_CAPTURE(BM_ScheduledTiming, step_31ms_8_voices, "64", 8, realtime)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_ScheduledTiming, step_62ms_8_voices, "32", 8)
+BENCHMARK_CAPTURE(BM_ScheduledTiming, step_31ms_8_voices_ordinary, "64", 8, ordinary)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_ScheduledTiming, step_31ms_20_voices, "64", 20)
+BENCHMARK_CAPTURE(BM_ScheduledTiming, step_62ms_8_voices, "32", 8, realtime)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_ScheduledTiming, step_62ms_20_voices, "32", 20)
+BENCHMARK_CAPTURE(BM_ScheduledTiming, step_62ms_8_voices_ordinary, "32", 8, ordinary)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_ScheduledTiming, step_31ms_20_voices, "64", 20, realtime)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_ScheduledTiming, step_62ms_20_voices, "32", 20, realtime)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_SleepAStepTiming, step_31ms_8_voices, "64", 8)

@@ -8,6 +8,7 @@
 #endif
 
 #include "performance/run_control.h"
+#include "performance/thread_priority.h"
 
 namespace sorvane::performance {
 
@@ -19,14 +20,9 @@ namespace {
 
 // Linux lets a sleeping thread wake up to 50 µs late by default, so that it can gather
 // wake-ups; a run's thread asks for its timers to fire as exactly as the machine can.
-// Set once in every thread that waits; the setting belongs to the thread, not the process.
 void ask_for_exact_timers() {
 #if defined(__linux__)
-    thread_local const bool asked = [] {
-        prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-        return true;
-    }();
-    (void)asked;
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 #endif
 }
 
@@ -38,11 +34,26 @@ constexpr auto AWAKE_BEFORE_DEADLINE = std::chrono::microseconds(150);
 
 }  // namespace
 
+// Both settings belong to the thread, not the process: each is made once in every thread
+// that waits, and only a thread that keeps time is given real-time scheduling, never one
+// that goes through a sheet as fast as it can.
+void SteadyClock::prepare_waiting_thread() const {
+    thread_local bool prepared = false;
+    if (prepared) {
+        return;
+    }
+    prepared = true;
+    ask_for_exact_timers();
+    if (priority_ == Priority::realtime_when_permitted) {
+        ask_for_realtime_priority();
+    }
+}
+
 // The wait sleeps until an absolute time on the monotonic clock, which steady_clock reads
 // too: a late wake-up delays this one onset but never the ones after it, and a stop wakes
 // the sleep at once.
 bool SteadyClock::wait_until(Duration deadline, RunControl& control) {
-    ask_for_exact_timers();
+    prepare_waiting_thread();
     const auto due = start_ + deadline;
     if (!control.wait_until(due - AWAKE_BEFORE_DEADLINE)) {
         return false;
@@ -59,7 +70,7 @@ bool SteadyClock::wait_until(Duration deadline, RunControl& control) {
 // The gap before a Note On is a least wait, not a deadline: the step's own deadline takes
 // up whatever lateness it gathers, so a plain sleep does.
 void SteadyClock::sleep_for(Duration duration) {
-    ask_for_exact_timers();
+    prepare_waiting_thread();
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration);
     timespec gap{static_cast<std::time_t>(seconds.count()),
                  static_cast<long>((duration - seconds).count())};

@@ -24,11 +24,21 @@ class Clock {
 
 class SteadyClock final : public Clock {
   public:
+    // Whether a thread that waits on this clock asks for real-time scheduling where the
+    // system grants it (see thread_priority.h); a refusal changes nothing.
+    enum class Priority { ordinary, realtime_when_permitted };
+
+    explicit SteadyClock(Priority priority = Priority::realtime_when_permitted)
+        : priority_(priority) {}
+
     Duration now() override;
     bool wait_until(Duration deadline, RunControl& control) override;
     void sleep_for(Duration duration) override;
 
   private:
+    void prepare_waiting_thread() const;
+
+    const Priority priority_;
     const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
