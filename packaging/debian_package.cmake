@@ -5,11 +5,13 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Sorvane developers")
 set(CPACK_PACKAGE_CONTACT "Sorvane maintainers <maintainers@users.noreply.c-seed-f7f57b50.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "play music written in spreadsheets through MIDI")
+# Lines of the long description as dpkg shows them, each under 80 characters.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Sorvane plays scores written in .xlsx workbooks in a scale-degree notation, one column \
-per time step, through a MIDI output at the sheet's tempo, following repeats, endings, \
-segno, D.S., D.C., Coda and Fine. Its interface is in Japanese and English. The package \
-also holds sorvane-play, which plays a sheet without a window.")
+    "Sorvane plays scores written in .xlsx workbooks in a scale-degree notation,\n\
+one column per time step, through a MIDI output at the sheet's tempo, following\n\
+repeats, endings, segno, D.S., D.C., Coda and Fine. Its interface is in\n\
+Japanese and English. The package also holds sorvane-play, which plays a sheet\n\
+without a window.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
