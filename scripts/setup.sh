@@ -10,7 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libxlsxwriter-dev
     libfluidsynth-dev fluid-soundfont-gm
     python3 python3-openpyxl python3-mido sox
-    qt6-translations-l10n desktop-file-utils appstream dpkg-dev file
+    qt6-translations-l10n desktop-file-utils appstream dpkg-dev file librsvg2-bin
 )
 
 missing=()

@@ -32,7 +32,7 @@ done
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_WERROR=ON \
     -DSORVANE_SANITIZER=address,undefined -DSORVANE_BUILD_GUI=OFF -DSORVANE_BUILD_BENCH=OFF
 asan_tests=(test_text test_xlsx test_score test_notation test_performance test_midi
-            test_texts test_diagnostics test_tools)
+            test_texts test_diagnostics test_tools test_locations)
 cmake --build build-asan -j "$jobs" --target "${asan_tests[@]}" sorvane-play
 for test in "${asan_tests[@]}"; do
     ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1" "./build-asan/tests/$test"

@@ -20,6 +20,9 @@ std::optional<QString> QtFileDialogs::open_file(QWidget* owner, const OpenFileRe
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(request.filter);
+    if (!request.start_folder.isEmpty()) {
+        dialog.setDirectory(request.start_folder);
+    }
     return chosen_file(dialog);
 }
 
@@ -29,6 +32,9 @@ std::optional<QString> QtFileDialogs::save_file(QWidget* owner, const SaveFileRe
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(request.filter);
     dialog.setDefaultSuffix(request.default_suffix);
+    if (!request.start_folder.isEmpty()) {
+        dialog.setDirectory(request.start_folder);
+    }
     dialog.selectFile(request.suggested_name);
     return chosen_file(dialog);
 }

@@ -13,7 +13,9 @@
 #include "app/log_file.h"
 #include "app/log_relay.h"
 #include "app/midi_reload_line.h"
+#include "app/program_places.h"
 #include "app/qt_file_dialogs.h"
+#include "locations/first_start.h"
 #include "midi/portmidi/reload_midi.h"
 #include "playback_window/playback_window.h"
 #include "text/unicode_text.h"
@@ -39,6 +41,7 @@ AppSeams program_seams() {
             // without waiting for it and without running destructors under its feet.
             std::_Exit(EXIT_SUCCESS);
         },
+        program_places(to_path(QCoreApplication::applicationDirPath())),
     };
 }
 
@@ -46,6 +49,7 @@ SorvaneApp::SorvaneApp(std::unique_ptr<MainWindow> root, AppSeams seams)
     : loaded_files([this](const std::string& line) { log(line); },
                    [this](std::string_view key) { return t(key); }),
       root_(std::move(root)),
+      installed_(std::move(seams.installed)),
       dialogs_(std::move(seams.dialogs)),
       end_process_(std::move(seams.end_process)) {
     // The language starts as Japanese; the text and instrument tables are constant.
@@ -62,6 +66,10 @@ SorvaneApp::SorvaneApp(std::unique_ptr<MainWindow> root, AppSeams seams)
     connect_actions();
 
     reload_midi(true);
+    for (const auto& line : first_start_lines(locations::first_start(installed_),
+                                              [this](std::string_view key) { return t(key); })) {
+        log(line);
+    }
     reload_config(true);
 }
 
@@ -130,7 +138,8 @@ void SorvaneApp::save_log() {
         return;
     }
     const SaveFileRequest request{suggested_log_name(QDateTime::currentDateTime()),
-                                  QStringLiteral("Text files (*.txt)"), QStringLiteral("txt")};
+                                  QStringLiteral("Text files (*.txt)"), QStringLiteral("txt"),
+                                  dialog_start_folder(installed_)};
     const auto path = dialogs_->save_file(root_.get(), request);
     if (!path || path->isEmpty()) {
         return;
@@ -148,7 +157,8 @@ void SorvaneApp::open_file() {
     if (!root_) {
         return;
     }
-    const auto chosen = dialogs_->open_file(root_.get(), {QStringLiteral("Excel files (*.xlsx)")});
+    const auto chosen = dialogs_->open_file(
+        root_.get(), {QStringLiteral("Excel files (*.xlsx)"), dialog_start_folder(installed_)});
     if (chosen && !chosen->isEmpty()) {
         loaded_files.open_file(to_path(*chosen));
     }
@@ -181,7 +191,7 @@ void SorvaneApp::on_closing() {
 
 void SorvaneApp::reload_config(bool is_initial) {
     using Status = score::RowMapReading::Status;
-    auto reading = score::read_row_map_file(base_dir_ / "sorvane.conf");
+    auto reading = score::read_row_map_file(locations::row_map_path(base_dir_, installed_));
     const std::size_t count = reading.maps.raw.size();
     // The previous row map goes whatever the outcome; a run sees one map or the other whole.
     config_.replace(std::move(reading.maps));

@@ -12,6 +12,7 @@
 
 #include "app/file_dialogs.h"
 #include "app/main_window.h"
+#include "locations/data_locations.h"
 #include "midi/midi_output.h"
 #include "midi/portmidi/portmidi_library.h"
 #include "performance/run_conductor.h"
@@ -29,10 +30,13 @@ struct AppSeams {
     std::filesystem::path program_dir;     // becomes `base_dir` and the working directory
     std::shared_ptr<FileDialogs> dialogs;  // every file dialog goes through these
     std::function<void()> end_process;     // must not return in the program
+    // An installed program's own places; all empty, as in the build folder, keep the row map
+    // beside the program and let the dialogs start where they like.
+    locations::InstalledPlaces installed{};
 };
 
-// The seams of the program itself: the executable's directory, Qt's dialogs and an
-// immediate end of the process that does not wait for a worker.
+// The seams of the program itself: the executable's directory, Qt's dialogs, an
+// immediate end of the process that does not wait for a worker, and the installed places.
 AppSeams program_seams();
 
 // `SorvaneApp`: owns the state of the program, the main window, the playback session and
@@ -44,8 +48,9 @@ class SorvaneApp : public QObject, public session::SessionHost {
 
   public:
     // Construction: keeps `root`, makes the program directory the working directory,
-    // titles, sizes and places the window, builds its widgets, then opens the MIDI output
-    // and reads the row map, logging each outcome in that order.
+    // titles, sizes and places the window, builds its widgets, then opens the MIDI output,
+    // makes an installed program's first-start copies and reads the row map, logging each
+    // outcome in that order.
     SorvaneApp(std::unique_ptr<MainWindow> root, AppSeams seams);
     ~SorvaneApp() override;
 
@@ -89,7 +94,8 @@ class SorvaneApp : public QObject, public session::SessionHost {
     // windows and ends the process, without waiting for a run.
     void on_closing();
 
-    // `reload_config`: reads the row map anew and logs the one line of the outcome.
+    // `reload_config`: reads the row map anew, from the first place that has one, and logs
+    // the one line of the outcome.
     void reload_config(bool is_initial);
 
     // `reload_midi`: opens an output unless one is open, and logs the one line of the outcome.
@@ -134,6 +140,7 @@ class SorvaneApp : public QObject, public session::SessionHost {
     std::unique_ptr<MainWindow> root_;
     std::atomic<bool> english_{false};
     std::filesystem::path base_dir_;
+    locations::InstalledPlaces installed_;
     std::shared_ptr<FileDialogs> dialogs_;
     std::function<void()> end_process_;
     std::unique_ptr<LogRelay> log_relay_;

@@ -12,7 +12,7 @@ struct TextEntry {
     std::string_view en;
 };
 
-constexpr std::array<TextEntry, 35> TEXTS = {{
+constexpr std::array<TextEntry, 36> TEXTS = {{
     {"title", "Sorvane", "Sorvane"},
     {"main_label", "Sorvane", "Sorvane"},
     {"btn_load", "譜面ファイル読み込み", "Load Sheet File"},
@@ -50,6 +50,8 @@ constexpr std::array<TextEntry, 35> TEXTS = {{
     {"play_btn_pause", "一時停止", "Pause"},
     {"play_btn_resume", "再開", "Resume"},
     {"play_btn_stop", "停止", "Stop"},
+    // The first start of an installed program names each file it gave the user.
+    {"msg_first_start_copy", "初回起動: コピーを作成しました: ", "First start: copied to "},
 }};
 
 // A missing translation would show the bare key in one language only, and a repeated key

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "diagnostics/failure_report.h"
+#include "locations/data_locations.h"
 #include "midi/instruments.h"
 #include "midi/midi_output.h"
 #include "performance/clock.h"
@@ -73,8 +74,12 @@ std::filesystem::path tool_directory() {
 // Reads the row map as the program does at start-up, reporting its outcome on standard
 // error.
 score::RowMap load_row_map(const tools::PlayOptions& options) {
+    // Installed, the tool reads the row map the program reads; it copies nothing.
+    const auto dir = tool_directory();
     const auto path =
-        options.conf ? std::filesystem::path(*options.conf) : tool_directory() / "sorvane.conf";
+        options.conf ? std::filesystem::path(*options.conf)
+                     : locations::row_map_path(dir, locations::installed_places(
+                                                        dir, locations::process_environment(), {}));
     auto reading = score::read_row_map_file(path);
     switch (reading.status) {
         case score::RowMapReading::Status::not_found:

@@ -11,7 +11,7 @@ namespace sorvane::tools {
 
 // The command line of the headless player.
 struct PlayOptions {
-    std::optional<std::string> conf;  // row-map file; default: sorvane.conf beside the tool
+    std::optional<std::string> conf;  // row-map file; default: the one the program reads
     std::string lang = "jp";
     performance::RunSettings settings;  // instrument empty: the language's first
     std::optional<std::string> trace;   // where to write every MIDI message sent
