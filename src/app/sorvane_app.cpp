@@ -176,8 +176,10 @@ void SorvaneApp::open_selection_window() {
     // A child window of the main window, so that it goes when the main window goes.
     playback::WindowTexts texts{[this](std::string_view key) { return t(key); },
                                 [this] { return lang(); }};
-    selection_window =
+    auto* window =
         new playback::PlaybackWindow(session_, loaded_files, std::move(texts), root_.get());
+    window->file_dialogs = dialogs_.get();
+    selection_window = window;
     selection_window->show();
 }
 

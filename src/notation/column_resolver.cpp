@@ -17,9 +17,9 @@ namespace {
 // sweeps always suffice.
 constexpr int MAX_SWEEPS = score::TRACK_COUNT;
 
-// Whether a key cell names a key: any value but nothing, the empty text, zero or false.
-// A text of white space alone does count (it sets the empty key).
-bool holds_key_value(const xlsx::CellValue& value) {
+}  // namespace
+
+bool sets_key(const xlsx::CellValue& value) {
     switch (value.kind) {
         case xlsx::CellKind::empty:
             return false;
@@ -34,6 +34,8 @@ bool holds_key_value(const xlsx::CellValue& value) {
     }
 }
 
+namespace {
+
 // A chord base or bass is fixed as a pitch when its cell names a degree, in the key in
 // force at that column; a later key change leaves it as it is.
 void update_degree_pitch(std::string_view cell, std::string_view key, std::optional<Pitch>& pitch) {
@@ -45,7 +47,7 @@ void update_degree_pitch(std::string_view cell, std::string_view key, std::optio
 void update_context(const xlsx::Worksheet& ws, const score::Section& section, std::int64_t col,
                     NotationState& state) {
     const xlsx::CellValue key_cell = ws.cell(section.key_row, col);
-    if (holds_key_value(key_cell)) {
+    if (sets_key(key_cell)) {
         state.current_key.assign(xlsx::cell_text(key_cell));
     }
     update_degree_pitch(ws.cell_text(section.chb_row, col), state.current_key, state.cur_cb_note);

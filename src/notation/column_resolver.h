@@ -8,6 +8,7 @@
 
 #include "notation/note_resolver.h"
 #include "notation/pitch.h"
+#include "xlsx/cell_value.h"
 
 namespace sorvane::notation {
 
@@ -22,6 +23,10 @@ struct NotationState {
     TrackPitches active_notes;  // the pitch each voice is sounding, untransposed
     TagHistory tag_history;
 };
+
+// Whether a key-row cell sets the key: any value but nothing, the empty text, zero or false.
+// A text of white space alone does count (it sets the empty key, which plays in C).
+bool sets_key(const xlsx::CellValue& value);
 
 // The walk resolves with hold markers carrying sounding notes on; the pre-scan resolves
 // with no voice sounding and records each pitch as the voice's previous note at once.

@@ -360,4 +360,62 @@ NoteResult resolve_note(std::string_view val, const NoteContext& ctx) {
     return resolve_token(ctx, val, 0);
 }
 
+namespace {
+
+bool holds_other_digits(std::string_view token) {
+    for (std::size_t at = 0; at < token.size(); ++at) {
+        if (text::digit_length_at(token, at) > 1) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A column reference ("#*", "#-*.3") names its voice in ASCII digits only.
+std::optional<NoteFailure> column_reference_failure(std::string_view token) {
+    if (!token.starts_with("#*") && !token.starts_with("#-*")) {
+        return std::nullopt;
+    }
+    return holds_other_digits(token) ? NoteFailure::uncounted_digits : NoteFailure::missing_source;
+}
+
+// The chord-base, bass, neighbour and repeat forms fail only for want of what they read.
+bool reads_a_source(std::string_view token) {
+    const std::size_t bracket = token.find('[');
+    if (bracket != std::string_view::npos) {
+        return octave_and_degree(token.substr(bracket + 1)).has_value();
+    }
+    TokenReader bass(token);
+    bass.take_octave_mark();
+    if (bass.take('B') && closing_directed_interval(bass)) {
+        return true;
+    }
+    return is_neighbour_token(token) || token == "*";
+}
+
+// A degree with an octave mark written behind it instead of before it.
+bool mark_behind_degree(std::string_view token) {
+    return token.size() == 2 && degree_semitones(token.substr(0, 1)) &&
+           leading_octave_shift(token.substr(1));
+}
+
+}  // namespace
+
+NoteFailure why_no_note(std::string_view val) {
+    const std::string_view token = text::trim(val);
+    if (const auto failure = column_reference_failure(token)) {
+        return *failure;
+    }
+    if (tag_base_length(token) > 0 && !token.starts_with("#-*")) {
+        return NoteFailure::undefined_tag;
+    }
+    if (reads_a_source(token)) {
+        return NoteFailure::missing_source;
+    }
+    if (holds_other_digits(token)) {
+        return NoteFailure::uncounted_digits;
+    }
+    return mark_behind_degree(token) ? NoteFailure::misplaced_mark : NoteFailure::unknown_form;
+}
+
 }  // namespace sorvane::notation

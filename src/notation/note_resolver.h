@@ -61,4 +61,16 @@ struct NoteContext {
 // the token give no result.
 NoteResult resolve_note(std::string_view val, const NoteContext& ctx);
 
+// Why a token that gave no note gave none, told by the form it is written in.
+enum class NoteFailure {
+    unknown_form,      // no note form at all ("X1", "3'")
+    misplaced_mark,    // a degree and an octave mark, the mark behind it ("3+")
+    uncounted_digits,  // digits other than ASCII where only ASCII digits count ("５", "#*.２")
+    missing_source,    // a reference to a voice, chord base, bass or previous note with none
+    undefined_tag,     // a tag reference whose tag holds no pitch at this point
+};
+
+// The reason for a token for which resolve_note gave no note; meaningless for any other.
+NoteFailure why_no_note(std::string_view val);
+
 }  // namespace sorvane::notation

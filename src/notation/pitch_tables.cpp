@@ -120,13 +120,26 @@ bool is_hold_marker(std::string_view token) {
     return token == "-" || token == "U" || token == "|" || token == "^" || token == "v";
 }
 
-Pitch key_tonic(std::string_view key) {
+namespace {
+
+const KeyEntry* find_key(std::string_view key) {
     if (key.size() != 1) {
-        return DEFAULT_TONIC;
+        return nullptr;
     }
     const auto it = std::find_if(KEY_BASE_MIDI.begin(), KEY_BASE_MIDI.end(),
                                  [key](const KeyEntry& entry) { return entry.key == key; });
-    return it == KEY_BASE_MIDI.end() ? DEFAULT_TONIC : it->tonic;
+    return it == KEY_BASE_MIDI.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+bool is_known_key(std::string_view key) {
+    return find_key(key) != nullptr;
+}
+
+Pitch key_tonic(std::string_view key) {
+    const KeyEntry* entry = find_key(key);
+    return entry == nullptr ? DEFAULT_TONIC : entry->tonic;
 }
 
 std::string midi_to_name(Pitch pitch) {

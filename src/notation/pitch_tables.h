@@ -42,6 +42,8 @@ std::optional<int> leading_octave_shift(std::string_view text);
 // Whether the whole token is a hold marker: "-", "U", "|", "^" or "v".
 bool is_hold_marker(std::string_view token);
 
+// Whether a key text is one of the twelve keys; any other text plays in C.
+bool is_known_key(std::string_view key);
 // The tonic of a key text; 60 for any text that is not one of the twelve keys.
 Pitch key_tonic(std::string_view key);
 // The note name of a pitch, sharps only, octave floored: 60 is C4, -1 is B-2.

@@ -87,20 +87,8 @@ std::optional<SectionPosition> find_ending(const MarkContext& context, SectionPo
     return std::nullopt;
 }
 
-// The first measure of the sheet whose first column carries CODA.
 std::optional<SectionPosition> find_coda(const MarkContext& context) {
-    for (std::size_t section = 0; section < context.sects_info.size(); ++section) {
-        if (!context.sects_info[section].has_nav_row()) {
-            continue;
-        }
-        for (std::int64_t column = 1; column <= score::LAST_SCANNED_COLUMN; ++column) {
-            if (has_measure_number(context, section, column) &&
-                contains(upper_mark_text(context, section, column), "CODA")) {
-                return SectionPosition{section, column};
-            }
-        }
-    }
-    return std::nullopt;
+    return coda_measure(context.ws, context.sects_info);
 }
 
 // D.S. and D.C. start the piece's laps and repeats afresh.
@@ -120,6 +108,44 @@ MarkOutcome dal_segno(RunState& state) {
 }
 
 }  // namespace
+
+bool marks_dal_segno(std::string_view text) {
+    return is_dal_segno(to_upper(text));
+}
+bool marks_da_capo(std::string_view text) {
+    return is_da_capo(to_upper(text));
+}
+bool marks_segno(std::string_view text) {
+    return contains(text, "$");
+}
+bool marks_repeat_end(std::string_view text) {
+    return contains(text, ":|");
+}
+bool marks_coda(std::string_view text) {
+    return contains(to_upper(text), "CODA");
+}
+
+std::vector<std::int64_t> ending_laps(std::string_view text) {
+    const std::string upper = to_upper(text);
+    return is_ending_mark(upper) ? ending_numbers(upper) : std::vector<std::int64_t>{};
+}
+
+std::optional<SectionPosition> coda_measure(const xlsx::Worksheet& ws,
+                                            const std::vector<score::Section>& sects_info) {
+    for (std::size_t section = 0; section < sects_info.size(); ++section) {
+        const score::Section& rows = sects_info[section];
+        if (!rows.has_nav_row()) {
+            continue;
+        }
+        for (std::int64_t column = 1; column <= score::LAST_SCANNED_COLUMN; ++column) {
+            if (score::measure_number(ws.cell(rows.msr_row, column)) &&
+                marks_coda(ws.cell_text(rows.nav_row, column))) {
+                return SectionPosition{section, column};
+            }
+        }
+    }
+    return std::nullopt;
+}
 
 std::vector<std::int64_t> ending_numbers(std::string_view upper_text) {
     std::vector<std::int64_t> numbers;
@@ -182,7 +208,7 @@ void column_start_hook(MarkContext& context) {
     if (contains(text, "|:")) {
         context.state.rep_target = here;
     }
-    if (context.walk.sub == 0 && contains(text, "$")) {
+    if (context.walk.sub == 0 && marks_segno(text)) {
         context.state.ds_target = here;
     }
 }
@@ -205,7 +231,7 @@ MarkOutcome measure_end_hook(MarkContext& context) {
     }
     RunState& state = context.state;
     const std::string upper = upper_mark_text(context, state.s_idx, context.walk.col);
-    if (contains(upper, ":|")) {
+    if (marks_repeat_end(upper)) {
         int& count = state.jump_counts[{state.s_idx, context.walk.c_col}];
         if (count < 1) {
             count += 1;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "performance/run_state.h"
@@ -51,6 +53,22 @@ void column_start_hook(MarkContext& context);
 MarkOutcome column_end_hook(const MarkContext& context);
 // In the last column of a measure: repeat end, Coda, D.S., D.C.
 MarkOutcome measure_end_hook(MarkContext& context);
+
+// What a navigation cell's text says, as the hooks read it. Each reading takes the cell
+// text as written; a jump mark counts in a measure's last column, segno and endings in
+// its first.
+bool marks_dal_segno(std::string_view text);
+bool marks_da_capo(std::string_view text);
+bool marks_segno(std::string_view text);
+bool marks_repeat_end(std::string_view text);
+bool marks_coda(std::string_view text);
+// The laps an ending mark lists ("F1F2" gives 1 and 2); empty for a text that is no ending.
+std::vector<std::int64_t> ending_laps(std::string_view text);
+
+// The first measure of the sheet whose first column carries CODA, the one a Coda mark jumps
+// to; nothing when there is none (the mark then ends the run).
+std::optional<SectionPosition> coda_measure(const xlsx::Worksheet& ws,
+                                            const std::vector<score::Section>& sects_info);
 
 // The ending numbers of a mark text: every run of digits directly after an "F" of the
 // upper-cased text ("F1F2" gives 1 and 2; "F12" gives 12; "F" alone gives none).

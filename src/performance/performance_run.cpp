@@ -209,6 +209,8 @@ MarkOutcome PerformanceRun::play_column() {
     // The steps reuse the voices' texts the resolution read, rather than reading them again.
     const auto column = notation::resolve_column_with_sweeps(
         ws_, section, walk_.col, notation::ResolveVariant::performance, state_.notes);
+    env_.host.column_resolved(RunPosition{state_.s_idx, walk_.cur_msr, walk_.sub + 1, walk_.col},
+                              column);
     if (sounding) {
         sounding_step(column.notes, column.texts);
     } else {

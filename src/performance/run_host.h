@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "notation/column_resolver.h"
 #include "performance/run_position.h"
 
 namespace sorvane::performance {
@@ -21,6 +22,10 @@ class RunHost {
     // The run is at `where`, once at the start of every sounded step. It must return at
     // once: the step's timing waits for it.
     virtual void position(const RunPosition& /*where*/) {}
+    // The walk has resolved the column at `where` (sounded or not; `elapsed` is not kept) to
+    // `column`, exactly as it then plays it. It must return at once.
+    virtual void column_resolved(const RunPosition& /*where*/,
+                                 const notation::ColumnResolution& /*column*/) {}
     // The walk is over (played through, finished, stopped or cut as endless) after
     // `played` of music: the sounded steps times the step duration. The Note Offs of the
     // notes still sounding follow. Not called for a failed run.

@@ -11,7 +11,9 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "check/sheet_checker.h"
 #include "midi/instruments.h"
+#include "playback_window/check_dialog.h"
 #include "playback_window/play_button_look.h"
 #include "playback_window/run_settings_reader.h"
 #include "playback_window/setting_spin_box.h"
@@ -117,6 +119,8 @@ QWidget* PlaybackWindow::build_list_frame() {
     widgets::add_row(column, file_list, {}, {20, 0, 20, 0});
     sheet_list = list_box(ctrl_container, 6);
     widgets::add_row(column, sheet_list, {}, {20, 5, 20, 5});
+    sw_btn_check = sized_button(ctrl_container, 20);
+    widgets::add_row(column, sw_btn_check, Qt::AlignHCenter, {0, 0, 0, 5});
 
     widgets::add_row(column, build_settings_frame(), Qt::AlignHCenter, {0, 5, 0, 5});
     return ctrl_container;
@@ -181,6 +185,7 @@ void PlaybackWindow::connect_actions() {
     connect(sw_btn_play, &QPushButton::clicked, this, &PlaybackWindow::toggle_play);
     connect(sw_btn_stop, &QPushButton::clicked, this, &PlaybackWindow::stop_playback);
     connect(sw_btn_close, &QPushButton::clicked, this, &QWidget::close);
+    connect(sw_btn_check, &QPushButton::clicked, this, &PlaybackWindow::check_selected_sheet);
     connect(&session_, &session::PlaybackSession::state_changed, this, &PlaybackWindow::show_state);
     connect(&session_, &session::PlaybackSession::language_changed, this,
             &PlaybackWindow::update_selection_window_text);
@@ -199,6 +204,7 @@ void PlaybackWindow::relabel() {
     sw_lbl_inst->setText(qt("play_inst"));
     sw_btn_close->setText(qt("btn_close"));
     sw_btn_stop->setText(qt("play_btn_stop"));
+    sw_btn_check->setText(qt("btn_check"));
     widgets::fit_button_labels(this);
 }
 
@@ -250,6 +256,21 @@ void PlaybackWindow::toggle_play() {
     if (const std::uint64_t run = session_.toggle_play([this] { return prepare_run(); })) {
         started_run_ = run;
     }
+}
+
+void PlaybackWindow::check_selected_sheet() {
+    const auto file = selected_name(file_list);
+    const auto sheet_name = selected_name(sheet_list);
+    const workbooks::LoadedFile* entry = file ? files_.find(*file) : nullptr;
+    const auto ws = entry != nullptr && sheet_name ? entry->wb->sheet(*sheet_name) : nullptr;
+    if (!ws) {
+        return;
+    }
+    auto findings = check::check_sheet(*ws, *session_.row_map(), texts_.lang());
+    auto* dialog = new CheckDialog(std::move(findings), QString::fromStdString(*sheet_name), texts_,
+                                   file_dialogs, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
 }
 
 std::optional<session::RunRequest> PlaybackWindow::prepare_run() {

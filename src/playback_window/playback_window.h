@@ -17,6 +17,9 @@ class QPushButton;
 namespace sorvane::workbooks {
 class LoadedFiles;
 }
+namespace sorvane::app {
+class FileDialogs;
+}
 
 // The playback window: the loaded workbooks and the playable sheets of the chosen one,
 // the settings of a run, and Play (pause, resume) and Stop. A top-level child of the
@@ -50,6 +53,9 @@ class PlaybackWindow : public QWidget {
     void toggle_play();
     // `stop_playback`: stops the run under way (in any state) and shows the idle look.
     void stop_playback();
+    // "Check Sheet": checks the selected sheet against the row map a run would take and
+    // shows the findings in a dialog of their own. Nothing without a selected sheet.
+    void check_selected_sheet();
     // `update_selection_window_text`: relabels in the current language, carrying the
     // instrument over by position; the session's language switch calls it.
     void update_selection_window_text();
@@ -73,6 +79,9 @@ class PlaybackWindow : public QWidget {
     QPushButton* sw_btn_play = nullptr;
     QPushButton* sw_btn_stop = nullptr;
     QPushButton* sw_btn_close = nullptr;
+    QPushButton* sw_btn_check = nullptr;
+    // The dialogs a check's list is saved through; none: it cannot be saved.
+    app::FileDialogs* file_dialogs = nullptr;
 
   private:
     void build_widgets();

@@ -22,10 +22,10 @@ constexpr std::int64_t TEMPO_COLUMN = 3;
 
 }  // namespace
 
-double get_note_ratio(std::string_view text) {
+NoteValueReading read_note_value(std::string_view text) {
     const std::string_view value = text::trim(text);
     if (is_blank_text(value)) {
-        return FALLBACK_RATIO;
+        return {FALLBACK_RATIO, false, false};
     }
     // Trailing points dot the value however many there are; points elsewhere are dropped.
     const bool dotted = value.ends_with('.');
@@ -37,9 +37,15 @@ double get_note_ratio(std::string_view text) {
     }
     const auto number = parse_decimal_number(digits);
     if (!number || *number == 0.0) {
-        return FALLBACK_RATIO;
+        return {FALLBACK_RATIO, false, false};
     }
-    return 1.0 / *number * (dotted ? 1.5 : 1.0);
+    const std::size_t last_digit = value.find_last_not_of('.');
+    const bool inner_points = value.substr(0, last_digit).find('.') != std::string_view::npos;
+    return {1.0 / *number * (dotted ? 1.5 : 1.0), true, inner_points};
+}
+
+double get_note_ratio(std::string_view text) {
+    return read_note_value(text).ratio;
 }
 
 double step_duration(const xlsx::Worksheet& ws, const Section& first_section, double speed_factor) {

@@ -14,6 +14,16 @@ struct Section;
 // what cannot be read.
 double get_note_ratio(std::string_view text);
 
+// How a note-value text reads: the ratio get_note_ratio gives, whether it came from the text
+// rather than the fallback, and whether points inside the text were dropped ("16.0" reads
+// as "160").
+struct NoteValueReading {
+    double ratio = 0.25;
+    bool read = false;
+    bool inner_points_dropped = false;
+};
+NoteValueReading read_note_value(std::string_view text);
+
 // The duration of one step in seconds, from the tempo (C) and step (B) cells of the first
 // section's INF row and the speed factor. Throws std::runtime_error with a readable
 // reason when the tempo is no number or is 0.

@@ -63,6 +63,8 @@ class PlaybackSession : public QObject {
 
     // `log`: the program's log, which runs write to. Any thread.
     void log(std::string_view message) { host_.log(message); }
+    // The row map a run would take now.
+    std::shared_ptr<const score::RowMap> row_map() const { return host_.config_offsets(); }
 
     // The runs: each has its own stop and pause signals; Stop, Pause and Resume reach the
     // run started last.

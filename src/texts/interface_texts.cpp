@@ -12,7 +12,7 @@ struct TextEntry {
     std::string_view en;
 };
 
-constexpr std::array<TextEntry, 36> TEXTS = {{
+constexpr auto TEXTS = std::to_array<TextEntry>({
     {"title", "Sorvane", "Sorvane"},
     {"main_label", "Sorvane", "Sorvane"},
     {"btn_load", "譜面ファイル読み込み", "Load Sheet File"},
@@ -52,7 +52,97 @@ constexpr std::array<TextEntry, 36> TEXTS = {{
     {"play_btn_stop", "停止", "Stop"},
     // The first start of an installed program names each file it gave the user.
     {"msg_first_start_copy", "初回起動: コピーを作成しました: ", "First start: copied to "},
-}};
+    // The sheet checker and its dialog.
+    {"btn_check", "シートをチェック", "Check Sheet"},
+    {"chk_title", "シートのチェック", "Sheet Check"},
+    {"chk_none", "問題は見つかりませんでした。", "No problems found."},
+    {"chk_col_address", "セル", "Cell"},
+    {"chk_col_row", "行", "Row"},
+    {"chk_col_text", "内容", "Text"},
+    {"chk_col_message", "演奏でどうなるか", "What Sorvane does"},
+    {"chk_btn_save", "一覧を保存", "Save List"},
+    {"chk_copied", "{} をクリップボードにコピーしました", "{} copied to the clipboard"},
+    {"chk_note_unknown", "音符として読めない書き方です。この声部はここで鳴りません。",
+     "Not a note form Sorvane knows: the voice stays silent here."},
+    {"chk_note_misplaced",
+     "オクターブ記号が音度の後ろにあります（前に書きます）。この声部はここで鳴りません。",
+     "The octave mark stands behind the degree (it goes before it): the voice stays silent here."},
+    {"chk_note_digits", "全角などの数字はここでは数えられません。この声部はここで鳴りません。",
+     "Full-width or other non-ASCII digits do not count here: the voice stays silent here."},
+    {"chk_note_source",
+     "参照先（他の声部・コードベース・ベース・直前の音）に音がありません。この声部はここで鳴りませ"
+     "ん。",
+     "Refers to a voice, chord base, bass or previous note that has no note here: the voice stays "
+     "silent here."},
+    {"chk_tag_undefined",
+     "タグ {} はどのTAG_R・TAG_Lにも定義されていません。この声部はここで鳴りません。",
+     "Tag {} is defined in no TAG_R or TAG_L cell: the voice stays silent here."},
+    {"chk_tag_not_yet",
+     "タグ {} にはこの時点でこの声部の音がありません。この声部はここで鳴りません。",
+     "Tag {} holds no note for this voice at this point: the voice stays silent here."},
+    {"chk_key_invalid", "調ではありません。ここからハ長調で演奏します。",
+     "Not a key: C major is used from here."},
+    {"chk_chord_base_invalid",
+     "コードベース（音度1文字）ではありません。それまでのコードベースのままです。",
+     "Not a chord base (one degree): the chord base in force stays."},
+    {"chk_bass_invalid", "ベース（音度1文字）ではありません。それまでのベースのままです。",
+     "Not a bass (one degree): the bass in force stays."},
+    {"chk_measure_label",
+     "小節番号の位置に文字があります。この段はここで終わり、以降の小節は演奏されません。",
+     "A label where a measure number should be: the section ends here and its later measures are "
+     "not played."},
+    {"chk_measure_date",
+     "小節番号が日付として保存されています。この段はここで終わり、以降の小節は演奏されません。",
+     "A measure number stored as a date: the section ends here and its later measures are not "
+     "played."},
+    {"chk_measure_not_whole",
+     "小節番号が数字だけの文字列ではありません（小数・空白付きなど）。この段はここで終わり、以降の"
+     "小節は演奏されません。",
+     "A measure number not written as digits alone (a decimal, blanks around it): the section ends "
+     "here and its later measures are not played."},
+    {"chk_measure_single",
+     "この段の小節番号はひとつだけです。小節の幅は前の段から引き継ぎます（{} 列）。",
+     "The only measure number of its section: its measures take the width of the section before "
+     "({} columns)."},
+    {"chk_tempo_ignored",
+     "テンポ（4=120 のように音価=数）ではありません。無視され、四分音符=100 で演奏します。",
+     "Not a tempo (a note value = a count, such as 4=120): it is ignored and a quarter note = 100 "
+     "is used."},
+    {"chk_tempo_reference", "「=」の前が音価ではありません。四分音符として読みます。",
+     "The note value before \"=\" cannot be read: a quarter note is used."},
+    {"chk_step_unread", "音価ではありません。1ステップを四分音符として演奏します。",
+     "Not a note value: one step is played as a quarter note."},
+    {"chk_step_points", "途中の点は無視されます。1ステップは {} 分音符になります。",
+     "The points inside are dropped: one step is a 1/{} note."},
+    {"chk_rowmap_no_inf", "行設定にINFがありません。どの行も書かれた位置から読まれません。",
+     "The row map has no INF entry: no row is read where the sheet has it."},
+    {"chk_rowmap_no_msr", "行設定にMSR_Nがありません。小節番号を *** の行から読みます。",
+     "The row map has no MSR_N entry: measure numbers are read from the *** row."},
+    {"chk_rowmap_above_fails",
+     "行設定で {} がシートの上端より上（{} 行目）になります。演奏はエラーで止まります。",
+     "The row map puts {} above the top of the sheet (row {}) here: a run stops with an error."},
+    {"chk_rowmap_above_ignored",
+     "行設定で {} がシートの上端より上（{} 行目）になります。この段では無視されます。",
+     "The row map puts {} above the top of the sheet (row {}) here: it is ignored in this "
+     "section."},
+    {"chk_measure_order", "演奏される小節の順: {}", "Measures in the order played: {}"},
+    {"chk_ds_no_segno", "D.S. の前にセーニョ（$）がありません。演奏はここで終わります。",
+     "D.S. without a segno ($) before it: the run ends here."},
+    {"chk_coda_no_measure",
+     "Coda の小節（先頭列に CODA）がありません。この記号が効くと演奏はここで終わります。",
+     "A Coda mark without a Coda measure (CODA in a measure's first column): the run ends here "
+     "when it applies."},
+    {"chk_ending_unreached", "どの周回もこの括弧に来ません。この小節は演奏されません。",
+     "No lap reaches this ending: it is never played."},
+    {"chk_second_repeat_endings",
+     "周回は曲全体で数えます。前の繰り返しの後なので、この括弧は書かれたとおりには繰り返されません"
+     "。",
+     "The lap counts over the whole piece: after an earlier repeat, these endings are not repeated "
+     "as written."},
+    {"chk_endless", "ここからの繰り返しは終わりません。演奏は止めるまで続きます。",
+     "The repeat from here never ends: the piece plays until it is stopped."},
+    {"chk_run_fails", "演奏はエラーで止まります: {}", "The run stops with an error: {}"},
+});
 
 // A missing translation would show the bare key in one language only, and a repeated key
 // would hide its second text: both are caught here rather than on screen.

@@ -298,5 +298,23 @@ TEST(ResolveNote, WorksWithoutSheetOrMap) {
     EXPECT_EQ(resolve_note("L3", ctx), NONE);
 }
 
+// Each reason names the form a token that gave no note is written in.
+TEST(WhyNoNote, TellsTheFormThatFailed) {
+    struct Case {
+        const char* token;
+        NoteFailure failure;
+    };
+    for (const Case& c :
+         {Case{"X1", NoteFailure::unknown_form}, Case{"3'", NoteFailure::unknown_form},
+          Case{"3+", NoteFailure::misplaced_mark}, Case{"５", NoteFailure::uncounted_digits},
+          Case{"#*.１", NoteFailure::uncounted_digits}, Case{"#-*.2", NoteFailure::missing_source},
+          Case{"[5", NoteFailure::missing_source}, Case{"*", NoteFailure::missing_source},
+          Case{"L3", NoteFailure::missing_source}, Case{"B^3", NoteFailure::missing_source},
+          Case{"[9", NoteFailure::unknown_form}, Case{"#3.2", NoteFailure::undefined_tag}}) {
+        EXPECT_EQ(resolve_note(c.token, {}), NONE) << c.token;
+        EXPECT_EQ(why_no_note(c.token), c.failure) << c.token;
+    }
+}
+
 }  // namespace
 }  // namespace sorvane::notation

@@ -74,6 +74,12 @@ class ScoreSheet {
                     int section = 0) {
         return text(inf(section) + offset, col, value);
     }
+    // A cell of any kind, as a workbook may store it (a date, a real number).
+    ScoreSheet& value(std::int64_t row, std::int64_t col, xlsx::CellKind kind,
+                      std::string_view text, double number = 0.0) {
+        builder_.set(row, col, kind, text, number);
+        return *this;
+    }
     xlsx::Worksheet build() { return std::move(builder_).build(); }
 
   private:

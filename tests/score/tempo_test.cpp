@@ -126,5 +126,23 @@ TEST(StepDuration, ReadsTheInfRowOfTheSection) {
     EXPECT_DOUBLE_EQ(step_duration(ws, make_section(3, {{"INF", 0}, {"MSR_N", -1}}), 1.0), 1.0);
 }
 
+TEST(ReadNoteValue, TellsAFallbackAndDroppedPointsApart) {
+    struct Case {
+        const char* text;
+        double ratio;
+        bool read;
+        bool inner_points_dropped;
+    };
+    for (const Case& c : {Case{"16", 1.0 / 16, true, false}, Case{"8.", 0.1875, true, false},
+                          Case{"16.0", 1.0 / 160, true, true}, Case{"1/16", 0.25, false, false},
+                          Case{"16th", 0.25, false, false}, Case{"", 0.25, false, false}}) {
+        const NoteValueReading reading = read_note_value(c.text);
+        EXPECT_DOUBLE_EQ(reading.ratio, c.ratio) << c.text;
+        EXPECT_DOUBLE_EQ(get_note_ratio(c.text), c.ratio) << c.text;
+        EXPECT_EQ(reading.read, c.read) << c.text;
+        EXPECT_EQ(reading.inner_points_dropped, c.inner_points_dropped) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace sorvane::score

@@ -1,7 +1,8 @@
 // sorvane-play: plays one sheet through the very run the program uses, without a window.
 // Standard output gets every line the run logs; with --trace every MIDI message sent is
 // written to a file, stamped with the time since the run began. Ctrl+C, SIGTERM and
-// --max-columns stop the run as Stop does.
+// --max-columns stop the run as Stop does. --check tells what in a sheet will not play as
+// written instead of playing it.
 
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "performance/run_host.h"
 #include "play_options.h"
 #include "score/row_map_file.h"
+#include "sheet_check.h"
 #include "signal_stop.h"
 #include "texts/interface_texts.h"
 #include "trace_port.h"
@@ -106,6 +108,9 @@ std::unique_ptr<performance::Clock> make_clock(const tools::PlayOptions& options
 }
 
 int play(const tools::PlayOptions& parsed) {
+    if (parsed.check) {
+        return tools::check_workbook(parsed, load_row_map(parsed), std::cout);
+    }
     tools::PlayOptions options = parsed;
     if (options.settings.inst_name.empty()) {
         options.settings.inst_name = midi::inst_data(options.lang).front();

@@ -86,11 +86,21 @@ PlayOptions parse_play_options(const std::vector<std::string>& args) {
                 throw std::invalid_argument("--clock is virtual or real");
             }
             options.clock = value;
+        } else if (arg == "--check") {
+            options.check = true;
+            options.workbook = value;
         } else if (arg == "--max-columns") {
             options.max_columns = parse_column_count(arg, value);
         } else {
             throw std::invalid_argument("unknown option " + arg);
         }
+    }
+    if (options.check) {
+        if (positional.size() > 1) {
+            throw std::invalid_argument("--check takes a workbook and at most one sheet name");
+        }
+        options.sheet = positional.empty() ? std::string() : positional[0];
+        return options;
     }
     if (positional.size() != 2) {
         throw std::invalid_argument("a workbook and a sheet name are needed");

@@ -18,6 +18,8 @@ struct PlayOptions {
     std::optional<std::string> clock;   // "virtual" or "real"
     // Stops the run, as Stop does, after this many played columns.
     std::optional<std::int64_t> max_columns;
+    // Checks the sheet, or every playable sheet, instead of playing it.
+    bool check = false;
     std::string workbook;
     std::string sheet;
 };
@@ -26,9 +28,10 @@ inline constexpr const char* PLAY_USAGE =
     "usage: sorvane-play [--conf PATH] [--lang jp|en] [--speed X] [--start N] [--transpose N] "
     "[--volume N] [--instrument NAME] [--trace PATH] [--clock virtual|real] [--max-columns N] "
     "WORKBOOK SHEET\n"
+    "       sorvane-play [--conf PATH] [--lang jp|en] --check WORKBOOK [SHEET]\n"
     "exit status: 0 when the run ended, 2 on a usage error or an unreadable workbook, 3 when "
     "the run ended with \"Error: \", 130 after Ctrl+C (SIGINT) and 143 after SIGTERM, which "
-    "stop the run as Stop does";
+    "stop the run as Stop does; with --check, 0 when nothing is found and 1 when something is";
 
 // Reads the arguments after the program name. Throws std::invalid_argument with a
 // readable reason on a usage error.

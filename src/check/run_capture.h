@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "notation/column_resolver.h"
+#include "performance/run_position.h"
+#include "score/row_map.h"
+
+namespace sorvane::xlsx {
+class Worksheet;
+}
+
+namespace sorvane::check {
+
+// One column as the walk resolved it.
+struct ResolvedColumn {
+    performance::RunPosition where;
+    notation::ColumnResolution column;
+};
+
+// What a silent run of a sheet did: every column it resolved in walk order, whether it was
+// cut as repeating endlessly, and why it failed, if it did.
+struct CapturedRun {
+    std::vector<ResolvedColumn> columns;
+    bool endless = false;
+    std::optional<std::string> failure;
+};
+
+// Runs the sheet as Play does, from its first measure, on the simulated clock without
+// waiting and without an output: the same walk, marks and resolution, nothing sounded.
+CapturedRun capture_run(const xlsx::Worksheet& ws, const score::RowMap& row_map);
+
+}  // namespace sorvane::check

@@ -1,0 +1,115 @@
+#include "playback_window/check_dialog.h"
+
+#include <QBoxLayout>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "app/file_dialogs.h"
+
+namespace sorvane::playback {
+
+namespace {
+
+constexpr int ADDRESS_SCALE = 2;  // the chosen address reads at a glance
+
+QString to_qt(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+CheckDialog::CheckDialog(std::vector<check::Finding> findings, const QString& sheet_name,
+                         const WindowTexts& texts, app::FileDialogs* dialogs, QWidget* parent)
+    : QDialog(parent), findings_(std::move(findings)), texts_(texts), dialogs_(dialogs) {
+    setWindowTitle(qt("chk_title") + QStringLiteral(": ") + sheet_name);
+    auto* column = new QVBoxLayout(this);
+    finding_table = new QTableWidget(this);
+    column->addWidget(finding_table);
+    address_label = new QLabel(this);
+    QFont large = address_label->font();
+    large.setPointSizeF(large.pointSizeF() * ADDRESS_SCALE);
+    large.setBold(true);
+    address_label->setFont(large);
+    address_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(address_label);
+    status_label = new QLabel(this);
+    column->addWidget(status_label);
+    auto* buttons = new QHBoxLayout;
+    save_button = new QPushButton(qt("chk_btn_save"), this);
+    save_button->setEnabled(dialogs_ != nullptr);
+    close_button = new QPushButton(qt("btn_close"), this);
+    buttons->addStretch();
+    buttons->addWidget(save_button);
+    buttons->addWidget(close_button);
+    column->addLayout(buttons);
+    fill_table();
+    connect(finding_table, &QTableWidget::cellClicked, this,
+            [this](int row, int /*column*/) { show_finding(row); });
+    connect(save_button, &QPushButton::clicked, this, &CheckDialog::save_list);
+    connect(close_button, &QPushButton::clicked, this, &QDialog::close);
+    resize(900, 420);
+}
+
+void CheckDialog::fill_table() {
+    finding_table->setColumnCount(4);
+    finding_table->setHorizontalHeaderLabels(
+        {qt("chk_col_address"), qt("chk_col_row"), qt("chk_col_text"), qt("chk_col_message")});
+    finding_table->setRowCount(static_cast<int>(findings_.size()));
+    finding_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    finding_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    finding_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    finding_table->horizontalHeader()->setStretchLastSection(true);
+    finding_table->verticalHeader()->hide();
+    for (int row = 0; row < finding_table->rowCount(); ++row) {
+        const check::Finding& finding = findings_[static_cast<std::size_t>(row)];
+        const std::string_view cells[] = {finding.address, finding.row_name, finding.text,
+                                          finding.message};
+        for (int column = 0; column < 4; ++column) {
+            finding_table->setItem(row, column, new QTableWidgetItem(to_qt(cells[column])));
+        }
+    }
+    finding_table->resizeColumnsToContents();
+    status_label->setText(check::has_problems(findings_) ? QString() : qt("chk_none"));
+}
+
+void CheckDialog::show_finding(int row) {
+    if (row < 0 || row >= static_cast<int>(findings_.size())) {
+        return;
+    }
+    const QString address = to_qt(findings_[static_cast<std::size_t>(row)].address);
+    address_label->setText(address);
+    QGuiApplication::clipboard()->setText(address);
+    status_label->setText(qt("chk_copied").replace(QStringLiteral("{}"), address));
+}
+
+void CheckDialog::save_list() {
+    if (dialogs_ == nullptr) {
+        return;
+    }
+    const auto path =
+        dialogs_->save_file(this, {QStringLiteral("sheet_check.txt"),
+                                   QStringLiteral("Text files (*.txt)"), QStringLiteral("txt")});
+    if (!path) {
+        return;
+    }
+    QFile file(*path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        status_label->setText(QStringLiteral("Error: ") + file.errorString());
+        return;
+    }
+    for (const check::Finding& finding : findings_) {
+        file.write((check::finding_line(finding) + '\n').c_str());
+    }
+    status_label->setText(*path);
+}
+
+QString CheckDialog::qt(std::string_view key) const {
+    return QString::fromStdString(texts_.t(key));
+}
+
+}  // namespace sorvane::playback
