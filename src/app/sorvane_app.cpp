@@ -1,6 +1,7 @@
 #include "app/sorvane_app.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -14,6 +15,7 @@
 #include "app/log_relay.h"
 #include "app/midi_reload_line.h"
 #include "app/qt_file_dialogs.h"
+#include "app/workbook_watcher.h"
 #include "midi/portmidi/reload_midi.h"
 #include "playback_window/playback_window.h"
 #include "text/unicode_text.h"
@@ -59,6 +61,9 @@ SorvaneApp::SorvaneApp(std::unique_ptr<MainWindow> root, AppSeams seams)
 
     root_->create_menu([this](std::string_view key) { return qt(key); });
     log_relay_ = std::make_unique<LogRelay>(root_->log_area);
+    watcher_ = std::make_unique<WorkbookWatcher>(
+        loaded_files, [this](const std::string& line) { log(line); },
+        [this](std::string_view key) { return t(key); });
     connect_actions();
 
     reload_midi(true);
@@ -76,6 +81,8 @@ void SorvaneApp::connect_actions() {
     connect(root_->btn_clear_log, &QPushButton::clicked, this, &SorvaneApp::clear_log);
     connect(root_->btn_save_log, &QPushButton::clicked, this, &SorvaneApp::save_log);
     connect(root_->btn_close, &QPushButton::clicked, this, &SorvaneApp::on_closing);
+    connect(root_->chk_auto_reload, &QCheckBox::toggled, watcher_.get(),
+            &WorkbookWatcher::set_enabled);
 }
 
 std::string_view SorvaneApp::lang() const {
@@ -168,6 +175,9 @@ void SorvaneApp::open_selection_window() {
                                 [this] { return lang(); }};
     selection_window =
         new playback::PlaybackWindow(session_, loaded_files, std::move(texts), root_.get());
+    connect(watcher_.get(), &WorkbookWatcher::reloaded, selection_window,
+            [window = static_cast<playback::PlaybackWindow*>(selection_window.data())](
+                const QString& name) { window->show_file_reloaded(name.toStdString()); });
     selection_window->show();
 }
 
@@ -183,6 +193,7 @@ void SorvaneApp::reload_config(bool is_initial) {
     using Status = score::RowMapReading::Status;
     auto reading = score::read_row_map_file(base_dir_ / "sorvane.conf");
     const std::size_t count = reading.maps.raw.size();
+    const bool has_inf = reading.maps.raw.contains("INF");
     // The previous row map goes whatever the outcome; a run sees one map or the other whole.
     config_.replace(std::move(reading.maps));
     switch (reading.status) {
@@ -194,6 +205,10 @@ void SorvaneApp::reload_config(bool is_initial) {
             break;
         case Status::loaded:
             log(texts::fill_count(t(is_initial ? "msg_conf_init_ok" : "msg_conf_ok"), count));
+            if (!has_inf) {
+                // Without INF every offset is unknown: the sheets would load but stay silent.
+                log(t("msg_conf_no_inf"));
+            }
             break;
     }
 }

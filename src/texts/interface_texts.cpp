@@ -12,7 +12,7 @@ struct TextEntry {
     std::string_view en;
 };
 
-constexpr std::array<TextEntry, 35> TEXTS = {{
+constexpr std::array<TextEntry, 42> TEXTS = {{
     {"title", "Sorvane", "Sorvane"},
     {"main_label", "Sorvane", "Sorvane"},
     {"btn_load", "譜面ファイル読み込み", "Load Sheet File"},
@@ -50,6 +50,19 @@ constexpr std::array<TextEntry, 35> TEXTS = {{
     {"play_btn_pause", "一時停止", "Pause"},
     {"play_btn_resume", "再開", "Resume"},
     {"play_btn_stop", "停止", "Stop"},
+    // Where a run is, and the files kept up to date.
+    {"pos_sheet", "曲:", "Sheet:"},
+    {"pos_measure", "小節", "Measure"},
+    {"pos_step", "ステップ", "Step"},
+    {"pos_total", "全体:", "Total:"},
+    {"chk_auto_reload", "保存されたファイルを自動で再読込", "Reload Files When Saved"},
+    {"msg_file_auto_reloaded",
+     "保存されたファイルを再読込しました: ", "File Reloaded After Saving: "},
+    {"msg_conf_no_inf",
+     "設定ファイルに整数値の INF "
+     "項目がありません。セクションが見つからないため、どの譜面も演奏されません。",
+     "The config file has no INF entry with a whole number: no section will be found, so no sheet "
+     "will play."},
 }};
 
 // A missing translation would show the bare key in one language only, and a repeated key
