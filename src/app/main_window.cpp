@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -64,6 +65,9 @@ void MainWindow::create_menu(const TextLookup& t) {
         widgets::set_width_in_chars(button, 28);
         widgets::add_row(column, button, Qt::AlignHCenter, {0, 1, 0, 1});
     }
+    chk_auto_reload = new QCheckBox(this);
+    chk_auto_reload->setChecked(true);
+    widgets::add_row(column, chk_auto_reload, Qt::AlignHCenter, {0, 1, 0, 1});
 
     label_log = new QLabel(this);
     widgets::add_row(column, label_log, Qt::AlignLeft, {20, 5, 20, 0});
@@ -102,6 +106,7 @@ void MainWindow::relabel(const TextLookup& t) {
     btn_play_win->setText(t("btn_play_win"));
     btn_reload_conf->setText(t("btn_reload_conf"));
     btn_reload_midi->setText(t("btn_reload_midi"));
+    chk_auto_reload->setText(t("chk_auto_reload"));
     label_log->setText(t("log_header"));
     btn_clear_log->setText(t("btn_clear_log"));
     btn_save_log->setText(t("btn_save_log"));

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string_view>
 
+class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -42,6 +43,7 @@ class MainWindow : public QWidget {
     QPushButton* btn_play_win = nullptr;
     QPushButton* btn_reload_conf = nullptr;
     QPushButton* btn_reload_midi = nullptr;
+    QCheckBox* chk_auto_reload = nullptr;  // reload on save; on at first
     QLabel* label_log = nullptr;
     QPlainTextEdit* log_area = nullptr;
     QPushButton* btn_clear_log = nullptr;

@@ -1,6 +1,7 @@
 #include "app/sorvane_app.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -15,6 +16,7 @@
 #include "app/midi_reload_line.h"
 #include "app/program_places.h"
 #include "app/qt_file_dialogs.h"
+#include "app/workbook_watcher.h"
 #include "locations/first_start.h"
 #include "midi/portmidi/reload_midi.h"
 #include "playback_window/playback_window.h"
@@ -63,6 +65,9 @@ SorvaneApp::SorvaneApp(std::unique_ptr<MainWindow> root, AppSeams seams)
 
     root_->create_menu([this](std::string_view key) { return qt(key); });
     log_relay_ = std::make_unique<LogRelay>(root_->log_area);
+    watcher_ = std::make_unique<WorkbookWatcher>(
+        loaded_files, [this](const std::string& line) { log(line); },
+        [this](std::string_view key) { return t(key); });
     connect_actions();
 
     reload_midi(true);
@@ -84,6 +89,8 @@ void SorvaneApp::connect_actions() {
     connect(root_->btn_clear_log, &QPushButton::clicked, this, &SorvaneApp::clear_log);
     connect(root_->btn_save_log, &QPushButton::clicked, this, &SorvaneApp::save_log);
     connect(root_->btn_close, &QPushButton::clicked, this, &SorvaneApp::on_closing);
+    connect(root_->chk_auto_reload, &QCheckBox::toggled, watcher_.get(),
+            &WorkbookWatcher::set_enabled);
 }
 
 std::string_view SorvaneApp::lang() const {
@@ -180,6 +187,8 @@ void SorvaneApp::open_selection_window() {
         new playback::PlaybackWindow(session_, loaded_files, std::move(texts), root_.get());
     window->file_dialogs = dialogs_.get();
     selection_window = window;
+    connect(watcher_.get(), &WorkbookWatcher::reloaded, window,
+            [window](const QString& name) { window->show_file_reloaded(name.toStdString()); });
     selection_window->show();
 }
 
@@ -195,6 +204,7 @@ void SorvaneApp::reload_config(bool is_initial) {
     using Status = score::RowMapReading::Status;
     auto reading = score::read_row_map_file(locations::row_map_path(base_dir_, installed_));
     const std::size_t count = reading.maps.raw.size();
+    const bool has_inf = reading.maps.raw.contains("INF");
     // The previous row map goes whatever the outcome; a run sees one map or the other whole.
     config_.replace(std::move(reading.maps));
     switch (reading.status) {
@@ -206,6 +216,10 @@ void SorvaneApp::reload_config(bool is_initial) {
             break;
         case Status::loaded:
             log(texts::fill_count(t(is_initial ? "msg_conf_init_ok" : "msg_conf_ok"), count));
+            if (!has_inf) {
+                // Without INF every offset is unknown: the sheets would load but stay silent.
+                log(t("msg_conf_no_inf"));
+            }
             break;
     }
 }

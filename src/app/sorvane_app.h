@@ -24,6 +24,7 @@
 namespace sorvane::app {
 
 class LogRelay;
+class WorkbookWatcher;
 
 // What the application takes from its surroundings; tests put their own in place.
 struct AppSeams {
@@ -144,6 +145,7 @@ class SorvaneApp : public QObject, public session::SessionHost {
     std::shared_ptr<FileDialogs> dialogs_;
     std::function<void()> end_process_;
     std::unique_ptr<LogRelay> log_relay_;
+    std::unique_ptr<WorkbookWatcher> watcher_;  // reload on save
     midi::PortMidiLibrary portmidi_;
     midi::MidiOutput midi_out_;
     score::RowMapStore config_;

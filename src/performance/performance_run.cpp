@@ -1,5 +1,6 @@
 #include "performance/performance_run.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <exception>
@@ -311,12 +312,19 @@ void PerformanceRun::release_sounding_notes() {
 }
 
 std::string PerformanceRun::position() const {
-    return "section " + std::to_string(state_.s_idx + 1) + ", measure " +
-           std::to_string(walk_.cur_msr) + ", column " + std::to_string(walk_.col);
+    // A walk that ran out of sections has passed the last one: its place is still there.
+    const std::size_t section = std::min(state_.s_idx, sects_info_.size() - 1);
+    return "section " + std::to_string(section + 1) + ", measure " + std::to_string(walk_.cur_msr) +
+           ", column " + std::to_string(walk_.col);
 }
 
+// The log names the place as well as the reason, so that the user can find the cell.
 void report_failure(const std::exception& failure, RunHost& host, const std::string& where) {
-    host.log(std::string("Error: ") + failure.what());
+    std::string line = std::string("Error: ") + failure.what();
+    if (!where.empty()) {
+        line += " (" + where + ")";
+    }
+    host.log(std::move(line));
     host.report_failure(failure.what(), where);
 }
 

@@ -91,9 +91,10 @@ void CheckDialog::save_list() {
     if (dialogs_ == nullptr) {
         return;
     }
-    const auto path =
-        dialogs_->save_file(this, {QStringLiteral("sheet_check.txt"),
-                                   QStringLiteral("Text files (*.txt)"), QStringLiteral("txt")});
+    const auto path = dialogs_->save_file(this, {QStringLiteral("sheet_check.txt"),
+                                                 QStringLiteral("Text files (*.txt)"),
+                                                 QStringLiteral("txt"),
+                                                 {}});
     if (!path) {
         return;
     }

@@ -14,7 +14,10 @@
 #include "check/sheet_checker.h"
 #include "midi/instruments.h"
 #include "playback_window/check_dialog.h"
+#include "playback_window/list_click_guard.h"
+#include "playback_window/piece_choice.h"
 #include "playback_window/play_button_look.h"
+#include "playback_window/position_panel.h"
 #include "playback_window/run_settings_reader.h"
 #include "playback_window/setting_spin_box.h"
 #include "widgets/widget_look.h"
@@ -43,6 +46,7 @@ QStringList to_qt(const std::vector<std::string>& texts) {
 QListWidget* list_box(QWidget* parent, int lines) {
     auto* list = new QListWidget(parent);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
+    keep_selection_on_empty_clicks(list);
     list->setFixedHeight(lines * list->fontMetrics().lineSpacing() + 2 * list->frameWidth() + 4);
     return list;
 }
@@ -74,6 +78,7 @@ PlaybackWindow::PlaybackWindow(session::PlaybackSession& session, workbooks::Loa
     build_widgets();
     connect_actions();
     refresh_lists();
+    follow_piece_choice(*this, session_, files_);
 }
 
 QString PlaybackWindow::qt(std::string_view key) const {
@@ -91,6 +96,8 @@ void PlaybackWindow::build_widgets() {
 
     widgets::add_row(column, build_list_frame(), {}, {0, 30, 0, 0});
     widgets::add_row(column, build_play_frame(), Qt::AlignHCenter, {0, 5, 0, 5});
+    position_panel = new PositionPanel(session_, texts_, this);
+    widgets::add_row(column, position_panel, {}, {20, 5, 20, 0});
 
     sw_btn_close = sized_button(this, 14);
     widgets::add_row(column, sw_btn_close, Qt::AlignHCenter, {0, 25, 0, 10});
@@ -225,13 +232,16 @@ void PlaybackWindow::on_file_select() {
 
 void PlaybackWindow::reload_selected_file() {
     const auto file = selected_name(file_list);
-    if (!file) {
+    if (file && files_.reload_file(*file)) {
+        show_file_reloaded(*file);
+    }
+}
+
+void PlaybackWindow::show_file_reloaded(const std::string& name) {
+    if (selected_name(file_list) != name) {
         return;
     }
     const auto sheet = selected_name(sheet_list);
-    if (!files_.reload_file(*file)) {
-        return;
-    }
     on_file_select();
     if (!sheet) {
         return;
@@ -292,14 +302,17 @@ std::optional<session::RunRequest> PlaybackWindow::prepare_run() {
         return std::nullopt;
     }
     try {
-        return session::RunRequest{
-            std::move(ws), *sheet_name,
-            read_run_settings({speed_v->text(), start_msr_v->text(), transpose_v->text(),
-                               volume_v->text(), sw_inst_c->currentText()})};
+        return session::RunRequest{std::move(ws), *sheet_name,
+                                   read_run_settings(setting_texts(), setting_names(texts_.t))};
     } catch (const std::invalid_argument& refusal) {
         session_.log(std::string("Error: ") + refusal.what());
         return std::nullopt;
     }
+}
+
+SettingTexts PlaybackWindow::setting_texts() const {
+    return {speed_v->text(), start_msr_v->text(), transpose_v->text(), volume_v->text(),
+            sw_inst_c->currentText()};
 }
 
 void PlaybackWindow::stop_playback() {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "playback_window/run_settings_reader.h"
 #include "playback_window/window_texts.h"
 #include "session/playback_session.h"
 
@@ -26,6 +27,7 @@ class FileDialogs;
 // main window, destroyed with it or by its own Close.
 namespace sorvane::playback {
 
+class PositionPanel;
 class SettingSpinBox;
 
 class PlaybackWindow : public QWidget {
@@ -45,6 +47,9 @@ class PlaybackWindow : public QWidget {
     // `reload_selected_file`: reads the selected file again and keeps the chosen sheet
     // selected and in view while it is still playable. Nothing without a selected file.
     void reload_selected_file();
+    // The workbook `name` was read again: when it is the selected file, its sheets are
+    // listed anew, the chosen sheet kept selected and in view while it is still playable.
+    void show_file_reloaded(const std::string& name);
     // `remove_selected_file`: drops the selected file from the registry and refreshes.
     void remove_selected_file();
     // `toggle_play`: idle starts a run of the selected sheet, playing pauses, paused
@@ -59,6 +64,8 @@ class PlaybackWindow : public QWidget {
     // `update_selection_window_text`: relabels in the current language, carrying the
     // instrument over by position; the session's language switch calls it.
     void update_selection_window_text();
+    // The settings as typed.
+    SettingTexts setting_texts() const;
 
     QLabel* sw_title_label = nullptr;
     QPushButton* sw_btn_refresh = nullptr;
@@ -82,6 +89,7 @@ class PlaybackWindow : public QWidget {
     QPushButton* sw_btn_check = nullptr;
     // The dialogs a check's list is saved through; none: it cannot be saved.
     app::FileDialogs* file_dialogs = nullptr;
+    PositionPanel* position_panel = nullptr;
 
   private:
     void build_widgets();

@@ -10,12 +10,11 @@ namespace sorvane::playback {
 
 namespace {
 
-[[noreturn]] void refuse(const char* setting, const QString& text) {
-    throw std::invalid_argument(std::string(setting) + " is not a number: \"" + text.toStdString() +
-                                "\"");
+[[noreturn]] void refuse(const std::string& setting, const QString& text) {
+    throw std::invalid_argument(setting + " is not a number: \"" + text.toStdString() + "\"");
 }
 
-double read_real(const char* setting, const QString& text) {
+double read_real(const std::string& setting, const QString& text) {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
     // "inf" and "nan" read as numbers to the parser but make no speed or measure.
@@ -25,7 +24,7 @@ double read_real(const char* setting, const QString& text) {
     return value;
 }
 
-std::int64_t read_integer(const char* name, const QString& text,
+std::int64_t read_integer(const std::string& name, const QString& text,
                           performance::WholeSetting setting) {
     bool ok = false;
     const qlonglong whole = text.trimmed().toLongLong(&ok);
@@ -36,15 +35,34 @@ std::int64_t read_integer(const char* name, const QString& text,
     return performance::bound_setting(setting, read_real(name, text));
 }
 
+// A label without its closing colon, ASCII or full-width, and the blanks before it.
+std::string label_name(std::string label) {
+    for (const std::string_view colon : {std::string_view(":"), std::string_view("\uFF1A")}) {
+        if (label.ends_with(colon)) {
+            label.resize(label.size() - colon.size());
+            break;
+        }
+    }
+    while (!label.empty() && label.back() == ' ') {
+        label.pop_back();
+    }
+    return label;
+}
+
 }  // namespace
 
-performance::RunSettings read_run_settings(const SettingTexts& texts) {
+SettingNames setting_names(const std::function<std::string(std::string_view key)>& t) {
+    return {label_name(t("play_speed")), label_name(t("play_msr")), label_name(t("play_trans")),
+            label_name(t("play_vol"))};
+}
+
+performance::RunSettings read_run_settings(const SettingTexts& texts, const SettingNames& names) {
     performance::RunSettings settings;
-    settings.speed_factor = read_real("Speed Ratio", texts.speed);
+    settings.speed_factor = read_real(names.speed, texts.speed);
     using performance::WholeSetting;
-    settings.start_msr = read_integer("Start Measure", texts.start_msr, WholeSetting::start_msr);
-    settings.transpose = read_integer("Transpose", texts.transpose, WholeSetting::transpose);
-    settings.volume = read_integer("Volume", texts.volume, WholeSetting::volume);
+    settings.start_msr = read_integer(names.start_msr, texts.start_msr, WholeSetting::start_msr);
+    settings.transpose = read_integer(names.transpose, texts.transpose, WholeSetting::transpose);
+    settings.volume = read_integer(names.volume, texts.volume, WholeSetting::volume);
     settings.inst_name = texts.inst_name.toStdString();
     return settings;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <string>
+#include <string_view>
 
 #include "performance/performance_run.h"
 
@@ -15,9 +18,21 @@ struct SettingTexts {
     QString inst_name;  // the text of `sw_inst_c`
 };
 
+// How the settings are named in a refusal: as their labels read.
+struct SettingNames {
+    std::string speed = "Speed Ratio";
+    std::string start_msr = "Start Measure";
+    std::string transpose = "Transpose";
+    std::string volume = "Volume";
+};
+
+// The names of the settings as their labels read in the texts of `t`, without the colon.
+SettingNames setting_names(const std::function<std::string(std::string_view key)>& t);
+
 // The run settings: the speed as any finite real; the start measure, transposition and
 // volume as integers, a real cut toward zero; the volume limited to 0..127. Throws
-// std::invalid_argument naming the first setting that does not read as a number.
-performance::RunSettings read_run_settings(const SettingTexts& texts);
+// std::invalid_argument naming, by `names`, the first setting that does not read as a number.
+performance::RunSettings read_run_settings(const SettingTexts& texts,
+                                           const SettingNames& names = {});
 
 }  // namespace sorvane::playback

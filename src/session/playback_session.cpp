@@ -41,6 +41,7 @@ PlaybackSession::PlaybackSession(SessionHost& host, QObject* parent)
     : QObject(parent), host_(host) {
     position_timer_.setInterval(POSITION_INTERVAL);
     connect(&position_timer_, &QTimer::timeout, this, &PlaybackSession::pass_on_position);
+    connect(&survey_, &PieceSurvey::changed, this, &PlaybackSession::piece_changed);
 }
 
 PlaybackSession::~PlaybackSession() = default;
@@ -64,6 +65,8 @@ std::uint64_t PlaybackSession::toggle_play(const PrepareRun& prepare) {
 
 std::uint64_t PlaybackSession::play(RunRequest request) {
     host_.log(host_.t("play_btn_play") + ": " + request.sheet_name);
+    last_position_.reset();
+    survey_.show(request, host_.config_offsets());
     set_state(true, false);
     return start_run(std::move(request));
 }
@@ -127,13 +130,22 @@ void PlaybackSession::set_state(bool is_playing, bool is_paused, std::uint64_t e
     } else {
         position_timer_.stop();
         pass_on_position();
+        survey_.show(chosen_, host_.config_offsets());
     }
     emit state_changed(state(), ended_run);
 }
 
 void PlaybackSession::pass_on_position() {
     if (const auto newest = positions_.take()) {
+        last_position_ = newest;
         emit position_changed(*newest);
+    }
+}
+
+void PlaybackSession::choose_piece(std::optional<RunRequest> piece) {
+    chosen_ = std::move(piece);
+    if (!is_playing_) {
+        survey_.show(chosen_, host_.config_offsets());
     }
 }
 

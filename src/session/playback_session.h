@@ -12,7 +12,9 @@
 #include "performance/performance_run.h"
 #include "performance/position_mailbox.h"
 #include "performance/run_conductor.h"
+#include "session/piece_survey.h"
 #include "session/play_state.h"
+#include "session/run_request.h"
 #include "session/session_host.h"
 
 namespace sorvane::xlsx {
@@ -23,14 +25,6 @@ class Worksheet;
 // resume) and Stop do to them. Windows come and go; the session stays and tells whoever
 // listens what happened.
 namespace sorvane::session {
-
-// A run as Play asks for it: the sheet (holding its workbook until the run is over), the
-// sheet's name for the log, and the settings.
-struct RunRequest {
-    std::shared_ptr<const xlsx::Worksheet> ws;
-    std::string sheet_name;
-    performance::RunSettings settings;
-};
 
 class PlaybackSession : public QObject {
     Q_OBJECT
@@ -70,6 +64,14 @@ class PlaybackSession : public QObject {
     // run started last.
     performance::RunConductor& conductor() { return conductor_; }
 
+    // `piece` is the one chosen to play next (none: nothing chosen). It is shown, with its
+    // length, while no run is under way; a run shows its own piece until it is over.
+    void choose_piece(std::optional<RunRequest> piece);
+    // The piece shown: the run's while one is under way, else the chosen one.
+    const PieceSummary& piece() const { return survey_.summary(); }
+    // The newest position of the run under way or last ended; none before its first step.
+    const std::optional<performance::RunPosition>& last_position() const { return last_position_; }
+
   signals:
     // The playing flags now say `state`. `ended_run` is the run whose final reset made the
     // change, or 0 when Play, Pause, Resume or Stop made it.
@@ -79,6 +81,8 @@ class PlaybackSession : public QObject {
     // Where the run under way is, at most about 30 times a second, and once more when it
     // has ended.
     void position_changed(const sorvane::performance::RunPosition& position);
+    // The piece shown, or its length, changed.
+    void piece_changed();
 
   private:
     std::uint64_t play(RunRequest request);
@@ -96,6 +100,9 @@ class PlaybackSession : public QObject {
     // Runs leave their newest position here; the timer passes it on to the windows.
     performance::PositionMailbox positions_;
     QTimer position_timer_;
+    std::optional<performance::RunPosition> last_position_;
+    std::optional<RunRequest> chosen_;
+    PieceSurvey survey_;
     // Last, so that it goes first: its runs end while the session they report to is there.
     performance::RunConductor conductor_;
 };

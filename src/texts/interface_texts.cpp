@@ -142,6 +142,19 @@ constexpr auto TEXTS = std::to_array<TextEntry>({
     {"chk_endless", "ここからの繰り返しは終わりません。演奏は止めるまで続きます。",
      "The repeat from here never ends: the piece plays until it is stopped."},
     {"chk_run_fails", "演奏はエラーで止まります: {}", "The run stops with an error: {}"},
+    // Where a run is, and the files kept up to date.
+    {"pos_sheet", "曲:", "Sheet:"},
+    {"pos_measure", "小節", "Measure"},
+    {"pos_step", "ステップ", "Step"},
+    {"pos_total", "全体:", "Total:"},
+    {"chk_auto_reload", "保存されたファイルを自動で再読込", "Reload Files When Saved"},
+    {"msg_file_auto_reloaded",
+     "保存されたファイルを再読込しました: ", "File Reloaded After Saving: "},
+    {"msg_conf_no_inf",
+     "設定ファイルに整数値の INF "
+     "項目がありません。セクションが見つからないため、どの譜面も演奏されません。",
+     "The config file has no INF entry with a whole number: no section will be found, so no sheet "
+     "will play."},
 });
 
 // A missing translation would show the bare key in one language only, and a repeated key

@@ -18,6 +18,10 @@ std::string base_name(const std::string& path) {
     return utf8_path(path_from_utf8(path).filename());
 }
 
+std::string load_failure_line(const std::string& name, const std::exception& failure) {
+    return "Error: " + name + ": " + failure.what();
+}
+
 LoadedFiles::LoadedFiles(LogSink log, TextLookup t) : log_(std::move(log)), t_(std::move(t)) {}
 
 void LoadedFiles::open_file(const std::filesystem::path& path) {
@@ -26,7 +30,7 @@ void LoadedFiles::open_file(const std::filesystem::path& path) {
     } catch (const std::exception& failure) {
         // Standard error alone would leave a desktop user without a word: the log says it too.
         std::cerr << failure.what() << '\n';
-        log_(std::string("Error: ") + failure.what());
+        log_(load_failure_line(base_name(utf8_path(path)), failure));
     }
 }
 
@@ -39,27 +43,48 @@ std::string LoadedFiles::load(const std::string& path) {
         entries_.emplace_back(name, LoadedFile{std::move(wb), path});
     }
     log_(t_("msg_file_ok") + name);
+    notify();
     return name;
 }
 
 bool LoadedFiles::reload_file(std::string_view name) {
-    LoadedFile* entry = find_mutable(name);
-    std::error_code ignored;
-    if (entry == nullptr || !std::filesystem::exists(path_from_utf8(entry->path), ignored)) {
-        return false;
-    }
     try {
-        entry->wb = xlsx::Workbook::open(entry->path);
+        if (!reread_file(name)) {
+            return false;
+        }
     } catch (const std::exception& failure) {
-        log_(std::string("Error: ") + failure.what());
+        log_(load_failure_line(std::string(name), failure));
         return false;
     }
     log_(t_("msg_file_ok") + std::string(name));
     return true;
 }
 
+bool LoadedFiles::reread_file(std::string_view name) {
+    LoadedFile* entry = find_mutable(name);
+    std::error_code ignored;
+    if (entry == nullptr || !std::filesystem::exists(path_from_utf8(entry->path), ignored)) {
+        return false;
+    }
+    // A run holds its sheet, and through it the old workbook, until it is over.
+    entry->wb = xlsx::Workbook::open(entry->path);
+    notify();
+    return true;
+}
+
 bool LoadedFiles::remove_file(std::string_view name) {
-    return std::erase_if(entries_, [name](const auto& entry) { return entry.first == name; }) > 0;
+    const bool removed =
+        std::erase_if(entries_, [name](const auto& entry) { return entry.first == name; }) > 0;
+    if (removed) {
+        notify();
+    }
+    return removed;
+}
+
+void LoadedFiles::notify() const {
+    if (changed_) {
+        changed_();
+    }
 }
 
 const LoadedFile* LoadedFiles::find(std::string_view name) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -43,6 +44,11 @@ class LoadedFiles {
     // the reason logged, keeping the old workbook, when the reading fails.
     bool reload_file(std::string_view name);
 
+    // Reads the entry's file again, logging nothing: true once the new workbook is in
+    // place, false when there is no entry or its file is gone. Throws the reader's
+    // exception, keeping the old workbook, when the reading fails.
+    bool reread_file(std::string_view name);
+
     // `remove_file`: drops the entry; false when there is none. Logs nothing.
     bool remove_file(std::string_view name);
 
@@ -52,13 +58,21 @@ class LoadedFiles {
     // The base names in registry order.
     std::vector<std::string> names() const;
 
+    // `changed` is called after every load, reload and removal (one at a time, UI thread).
+    void on_change(std::function<void()> changed) { changed_ = std::move(changed); }
+
   private:
     LoadedFile* find_mutable(std::string_view name);
+    void notify() const;
 
     LogSink log_;
     TextLookup t_;
+    std::function<void()> changed_;
     std::vector<std::pair<std::string, LoadedFile>> entries_;
 };
+
+// The log line of a workbook that could not be read: "Error: ", its base name and why.
+std::string load_failure_line(const std::string& name, const std::exception& failure);
 
 // The base name of a UTF-8 path: its last component, spelled as in the path.
 std::string base_name(const std::string& path);

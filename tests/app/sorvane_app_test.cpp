@@ -1,5 +1,6 @@
 #include "app/sorvane_app.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -78,6 +79,10 @@ class SorvaneAppTest : public QObject {
     }
 
     void startUpLogsMidiThenRowMap_data() {
+        // A row map without INF warns after its count line that nothing will play.
+        const QString NO_INF = QStringLiteral(
+            "設定ファイルに整数値の INF "
+            "項目がありません。セクションが見つからないため、どの譜面も演奏されません。");
         QTest::addColumn<QByteArray>("conf");
         QTest::addColumn<bool>("has_conf");
         QTest::addColumn<bool>("has_device");
@@ -90,10 +95,10 @@ class SorvaneAppTest : public QObject {
                                 << QStringList{"MIDI読込成功: USB Keys", "設定読込完了: 28 項目"};
         QTest::newRow("empty file")
             << QByteArray() << true << false
-            << QStringList{"MIDIデバイスが見つかりませんでした。", "設定読込完了: 0 項目"};
+            << QStringList{"MIDIデバイスが見つかりませんでした。", "設定読込完了: 0 項目", NO_INF};
         QTest::newRow("no INF") << QByteArray("MSR_N = 2\nKEY_AB = 4\n") << true << false
                                 << QStringList{"MIDIデバイスが見つかりませんでした。",
-                                               "設定読込完了: 2 項目"};
+                                               "設定読込完了: 2 項目", NO_INF};
         QTest::newRow("byte-order mark")
             << QByteArray("\xEF\xBB\xBFINF = 3\nRP = 1\n") << true << false
             << QStringList{"MIDIデバイスが見つかりませんでした。", "設定読込完了: 2 項目"};
@@ -198,6 +203,43 @@ class SorvaneAppTest : public QObject {
         app_->reload_midi(false);
         QCOMPARE(log_lines().last(), QStringLiteral("MIDI device is already loaded."));
         QCOMPARE(fake::record().opened, std::vector<PmDeviceID>{0});
+    }
+
+    void reloadOfARowMapWithoutAWholeInfWarns_data() {
+        QTest::addColumn<QByteArray>("conf");
+        QTest::addColumn<QString>("count_line");
+        QTest::newRow("no INF") << QByteArray("MSR_N = 2\nKEY_AB = 4\n")
+                                << QStringLiteral("Config Reloaded: 2 items");
+        QTest::newRow("INF not a whole number")
+            << QByteArray("INF = 3.5\nRP = 1\n") << QStringLiteral("Config Reloaded: 1 items");
+        QTest::newRow("inf in small letters")
+            << QByteArray("inf = 3\n") << QStringLiteral("Config Reloaded: 1 items");
+    }
+
+    void reloadOfARowMapWithoutAWholeInfWarns() {
+        QFETCH(QByteArray, conf);
+        QFETCH(QString, count_line);
+        start(sample_conf());
+        app_->switch_lang();
+        write_conf(conf);
+        const int before = static_cast<int>(log_lines().size());
+        app_->root()->btn_reload_conf->click();
+        const QStringList expected{count_line,
+                                   QStringLiteral("The config file has no INF entry with a whole "
+                                                  "number: no section will be found, so no sheet "
+                                                  "will play.")};
+        QCOMPARE(log_lines().mid(before), expected);
+        QVERIFY(app_->config_offsets()->empty());
+    }
+
+    void reloadOnSaveIsOnAtFirstAndLabelledInBothLanguages() {
+        start(sample_conf());
+        const QCheckBox* box = app_->root()->chk_auto_reload;
+        QVERIFY(box != nullptr);
+        QVERIFY(box->isChecked());
+        QCOMPARE(box->text(), QStringLiteral("保存されたファイルを自動で再読込"));
+        app_->switch_lang();
+        QCOMPARE(box->text(), QStringLiteral("Reload Files When Saved"));
     }
 
     void reloadAfterDeletionEmptiesTheRowMap() {

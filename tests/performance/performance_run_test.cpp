@@ -220,7 +220,7 @@ TEST(PerformanceRun, AFailedEndNoteOffSendsEachOtherNoteOffOnce) {
             note_off_bytes.push_back(message);
     }
     EXPECT_EQ(note_off_bytes, (std::vector<Bytes>{{0x80, 64, 64}, {0x80, 62, 64}, {0x80, 60, 64}}));
-    EXPECT_EQ(run.lines().back(), "Error: the port went away");
+    EXPECT_EQ(run.lines().back(), "Error: the port went away (section 1, measure 2, column 3)");
 }
 
 TEST(PerformanceRun, NotesBeforeTheStartMeasureNeverSound) {
@@ -328,8 +328,10 @@ TEST_P(RunFailureTest, WritesTheErrorAndReleasesEverySoundingNote) {
     EXPECT_TRUE(lines.back().starts_with("Error: ")) << lines.back();
     const auto failures = run.host.failures();
     ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ("Error: " + failures.front().first, lines.back());
     EXPECT_EQ(failures.front().second, c.where);
+    // The log line gives the reason, and the place once the walk has one.
+    const std::string place = c.where.empty() ? "" : " (" + c.where + ")";
+    EXPECT_EQ("Error: " + failures.front().first + place, lines.back());
     EXPECT_EQ(bytes_of(run.sent), c.sent);
     EXPECT_TRUE(run.host.walk_ends().empty()) << "a failed walk has no length";
 }

@@ -3,9 +3,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QtTest>
 
 #include "midi/instruments.h"
+#include "performance/performance_length.h"
+#include "playback_window/position_panel.h"
 #include "playback_window/setting_spin_box.h"
 #include "program_fixture.h"
 #include "test_workbook_writer.h"
@@ -98,8 +101,121 @@ class PlaybackWindowTest : public QObject {
         return {};
     }
 
+    // What the panel says of the session's last position: the measure and step, and the
+    // play time against the piece's total.
+    void expect_panel_at(const PlaybackWindow* window) {
+        const auto& where = program_.app->session().last_position();
+        QVERIFY(where.has_value());
+        const PositionPanel* panel = window->position_panel;
+        QCOMPARE(panel->place_label->text(),
+                 QStringLiteral("小節 %1  ステップ %2").arg(where->measure).arg(where->step));
+        const auto& length = program_.app->session().piece().length;
+        QVERIFY(length && length->known());
+        QCOMPARE(panel->time_label->text(),
+                 QString::fromStdString(performance::play_time_text(where->elapsed) + " / " +
+                                        performance::play_time_text(length->total)));
+        QVERIFY(panel->progress_bar->isVisibleTo(window));
+        QCOMPARE(panel->progress_bar->value(),
+                 static_cast<int>(double(where->elapsed.count()) / double(length->total.count()) *
+                                  1000));
+    }
+
+    // Pauses a run of the sample once its panel shows a position and the piece's length.
+    void pause_in_the_sample(PlaybackWindow*& window) {
+        program_.start(true);
+        window = program_.choose_sample();
+        window->sw_btn_play->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->position_panel->place_label->text().isEmpty() &&
+                                     program_.app->session().piece().length.has_value(),
+                                 20000);
+        window->sw_btn_play->click();  // paused
+    }
+
   private slots:
     void cleanup() { program_.finish(); }
+
+    void panelShowsTheChosenSheetAndItsTotalWhileIdle() {
+        program_.start(false);
+        PlaybackWindow* window = program_.choose_sample();
+        const PositionPanel* panel = window->position_panel;
+        QCOMPARE(panel->sheet_label->text(), QStringLiteral("曲: Ode to Joy"));
+        QTRY_VERIFY_WITH_TIMEOUT(program_.app->session().piece().length.has_value(), 20000);
+        const auto total = program_.app->session().piece().length->total;
+        QCOMPARE(panel->time_label->text(),
+                 "全体: " + QString::fromStdString(performance::play_time_text(total)));
+        QVERIFY(panel->place_label->text().isEmpty());
+        QVERIFY(!panel->progress_bar->isVisibleTo(window));
+
+        // A faster speed is a shorter piece.
+        window->speed_v->setText(QStringLiteral("2"));
+        QTRY_VERIFY_WITH_TIMEOUT(program_.app->session().piece().length.has_value(), 20000);
+        const auto half = program_.app->session().piece().length->total;
+        QVERIFY(std::chrono::abs(half - total / 2) < std::chrono::microseconds(1));
+    }
+
+    void panelShowsMeasureStepAndTimeDuringARun() {
+        PlaybackWindow* window = nullptr;
+        pause_in_the_sample(window);
+        QTRY_VERIFY(program_.app->session().last_position().has_value());
+        QTest::qWait(100);  // the last position before the pause reaches the panel
+        expect_panel_at(window);
+        QCOMPARE(window->position_panel->sheet_label->text(), QStringLiteral("曲: Ode to Joy"));
+        window->sw_btn_stop->click();
+        program_.wait_for_ends(1);
+        QVERIFY(window->position_panel->place_label->text().isEmpty());
+    }
+
+    void aReopenedWindowShowsTheRunsPositionAtOnce() {
+        PlaybackWindow* window = nullptr;
+        pause_in_the_sample(window);
+        QTest::qWait(100);
+        close_window(window);
+        window = program_.open_window();
+        expect_panel_at(window);  // before any event: painted from the session
+        QCOMPARE(window->position_panel->sheet_label->text(), QStringLiteral("曲: Ode to Joy"));
+        window->sw_btn_stop->click();
+        program_.wait_for_ends(1);
+    }
+
+    void aClickBelowTheItemsKeepsBothSelections() {
+        program_.start(false);
+        PlaybackWindow* window = program_.choose_sample();
+        for (QListWidget* list : {window->sheet_list, window->file_list}) {
+            const QPoint below_items(5, list->viewport()->height() - 3);
+            QVERIFY(!list->indexAt(below_items).isValid());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, below_items);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, below_items);
+        }
+        QCOMPARE(ProgramFixture::selected_texts(window->file_list), QStringList{"ode_to_joy.xlsx"});
+        QCOMPARE(ProgramFixture::selected_texts(window->sheet_list), QStringList{"Ode to Joy"});
+        window->sw_btn_play->click();
+        QCOMPARE(program_.app->conductor().latest_run(), std::uint64_t{1});
+        program_.wait_for_ends(1);
+    }
+
+    void aSavedWorkbookIsReloadedKeepingTheSelection() {
+        program_.start(false);
+        const QString copy = program_.dir->filePath("tune.xlsx");
+        QVERIFY(QFile::copy(SAMPLE_SCORE, copy));
+        program_.load(copy);
+        PlaybackWindow* window = program_.open_window();
+        ProgramFixture::click_item(window->file_list, "tune.xlsx");
+        ProgramFixture::click_item(window->sheet_list, QString::fromStdString(test::SAMPLE_SHEET));
+        const auto before = program_.app->loaded_files.find("tune.xlsx")->wb;
+
+        // Saved as spreadsheet programs do: a new file renamed over the old one.
+        const QString fresh = program_.dir->filePath("tune.tmp");
+        QVERIFY(QFile::copy(SAMPLE_SCORE, fresh));
+        QVERIFY(QFile::remove(copy));
+        QVERIFY(QFile::rename(fresh, copy));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            program_.count_lines(QStringLiteral("保存されたファイルを再読込しました: tune.xlsx")),
+            1, 10000);
+        QVERIFY(program_.app->loaded_files.find("tune.xlsx")->wb != before);
+        QCOMPARE(ProgramFixture::selected_texts(window->file_list), QStringList{"tune.xlsx"});
+        QCOMPARE(ProgramFixture::selected_texts(window->sheet_list),
+                 QStringList{QString::fromStdString(test::SAMPLE_SHEET)});
+    }
 
     void windowIsBuiltAsTheTableSays() {
         program_.start(false);
@@ -536,21 +652,31 @@ class PlaybackWindowTest : public QObject {
         QTest::addColumn<int>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("english");
+        // The setting is named as its label reads, in the language of the moment.
         QTest::newRow("speed") << 0 << "fast"
-                               << "Speed Ratio";
+                               << "速度倍率 is not a number" << false;
         QTest::newRow("start measure") << 1 << ""
-                                       << "Start Measure";
+                                       << "開始小節 is not a number" << false;
         QTest::newRow("transpose") << 2 << "up"
-                                   << "Transpose";
+                                   << "移調 is not a number" << false;
         QTest::newRow("volume") << 3 << "loud"
-                                << "Volume";
+                                << "音量 (0-127) is not a number" << false;
+        QTest::newRow("speed in English") << 0 << "fast"
+                                          << "Speed Ratio is not a number" << true;
+        QTest::newRow("volume in English") << 3 << "loud"
+                                           << "Volume (0-127) is not a number" << true;
     }
 
     void settingThatIsNoNumberStartsNothing() {
         QFETCH(int, field);
         QFETCH(QString, typed);
         QFETCH(QString, name);
+        QFETCH(bool, english);
         program_.start(false);
+        if (english) {
+            program_.app->switch_lang();
+        }
         PlaybackWindow* window = program_.choose_sample();
         switch (field) {
             case 0:

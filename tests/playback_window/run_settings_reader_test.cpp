@@ -99,6 +99,30 @@ class RunSettingsReaderTest : public QObject {
             QCOMPARE(QString::fromStdString(refusal.what()), reason);
         }
     }
+
+    void namesTheSettingsAsTheirLabelsRead() {
+        const auto labels = [](std::string_view key) -> std::string {
+            if (key == "play_speed") {
+                return "Tempo:";
+            }
+            if (key == "play_msr") {
+                return "開始小節\uFF1A";  // a full-width colon
+            }
+            return key == "play_vol" ? "Level (0-127) :" : "Shift";
+        };
+        const SettingNames names = setting_names(labels);
+        QCOMPARE(names.speed, std::string("Tempo"));
+        QCOMPARE(names.start_msr, std::string("開始小節"));
+        QCOMPARE(names.volume, std::string("Level (0-127)"));
+        QCOMPARE(names.transpose, std::string("Shift"));
+        try {
+            read_run_settings({"1.0", "1", "0", "loud", "Piano"}, names);
+            QFAIL("the volume was taken");
+        } catch (const std::invalid_argument& refusal) {
+            QCOMPARE(QString::fromStdString(refusal.what()),
+                     QStringLiteral("Level (0-127) is not a number: \"loud\""));
+        }
+    }
 };
 
 }  // namespace sorvane::playback

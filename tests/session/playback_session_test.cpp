@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "midi/instruments.h"
+#include "performance/performance_length.h"
+#include "performance/run_control.h"
 #include "score/row_map_file.h"
 #include "xlsx/workbook.h"
 
@@ -89,6 +91,21 @@ class PlaybackSessionTest : public QObject {
             settings.inst_name = midi::inst_data("en").front();
             return RunRequest{wb->sheet("Ode to Joy"), "Ode to Joy", settings};
         };
+    }
+
+    // The sample tune at `speed`, as the window chooses it.
+    static RunRequest sample_at(double speed) {
+        static const auto wb = xlsx::Workbook::open(SORVANE_EXAMPLES_DIR "/ode_to_joy.xlsx");
+        performance::RunSettings settings;
+        settings.speed_factor = speed;
+        return RunRequest{wb->sheet("Ode to Joy"), "Ode to Joy", settings};
+    }
+
+    // The length a run of `request` would have, measured here on the test's thread.
+    performance::PerformanceLength length_of(const RunRequest& request) const {
+        performance::RunControl control;
+        return performance::measure_performance(*request.ws, *host_->config_offsets(),
+                                                request.settings, control);
     }
 
     void expect_flags(bool playing, bool paused) {
@@ -191,6 +208,62 @@ class PlaybackSessionTest : public QObject {
         const std::size_t shown = seen.size();
         QTest::qWait(100);
         QCOMPARE(seen.size(), shown);
+    }
+
+    void aChosenPieceIsShownWithItsLength() {
+        QVERIFY(session_->piece().sheet_name.empty());
+        const RunRequest chosen = sample_at(1.0);
+        session_->choose_piece(chosen);
+        QCOMPARE(session_->piece().sheet_name, std::string("Ode to Joy"));
+        QTRY_VERIFY_WITH_TIMEOUT(session_->piece().length.has_value(), 20000);
+        const auto length = *session_->piece().length;
+        QVERIFY(length.known());
+        QVERIFY(length.steps > 0);
+        QCOMPARE(length, length_of(chosen));
+        // Eighths at 4=100: every sounded step is 0.3 s of the total.
+        const auto per_step = std::chrono::duration<double>(length.total) / double(length.steps);
+        QVERIFY(std::chrono::abs(per_step - std::chrono::duration<double>(0.3)) <
+                std::chrono::microseconds(1));
+
+        session_->choose_piece(std::nullopt);
+        QVERIFY(session_->piece().sheet_name.empty());
+        QVERIFY(!session_->piece().length);
+    }
+
+    void onlyTheNewestChoiceIsMeasured() {
+        std::vector<std::optional<performance::PerformanceLength>> shown;
+        const RunRequest slow = sample_at(0.5);
+        const RunRequest fast = sample_at(2.0);
+        session_->choose_piece(slow);
+        session_->choose_piece(fast);
+        connect(session_.get(), &PlaybackSession::piece_changed, this,
+                [this, &shown] { shown.push_back(session_->piece().length); });
+        QTRY_VERIFY_WITH_TIMEOUT(session_->piece().length.has_value(), 20000);
+        QTest::qWait(100);  // a late result of the first choice would come in meanwhile
+        const auto expected = length_of(fast);
+        QCOMPARE(shown.size(), std::size_t{1});
+        QCOMPARE(*shown.front(), expected);
+        QVERIFY(expected != length_of(slow));
+    }
+
+    void aRunShowsItsOwnPieceAndKeepsItsLastPosition() {
+        session_->choose_piece(std::nullopt);
+        std::vector<performance::RunPosition> seen;
+        connect(session_.get(), &PlaybackSession::position_changed, this,
+                [&seen](const performance::RunPosition& where) { seen.push_back(where); });
+        session_->toggle_play(sample_tune());
+        QCOMPARE(session_->piece().sheet_name, std::string("Ode to Joy"));
+        QTRY_VERIFY_WITH_TIMEOUT(!seen.empty(), 20000);
+        session_->toggle_play(sample_tune());  // paused: the position holds still
+        QTRY_COMPARE(*session_->last_position(), seen.back());
+        QTRY_VERIFY_WITH_TIMEOUT(session_->piece().length.has_value(), 20000);
+        QVERIFY(session_->piece().length->known());
+
+        // Over, the chosen piece (here none) is shown again.
+        session_->stop();
+        QVERIFY(session_->piece().sheet_name.empty());
+        QTRY_COMPARE_WITH_TIMEOUT(host_->actions_run(), 1, 20000);
+        QVERIFY(session_->piece().sheet_name.empty());
     }
 
     void languageSwitchIsSignalled() {

@@ -96,7 +96,8 @@ class LoadedFilesTest : public QObject {
         open(path);
         QVERIFY(files_->names().empty());
         QCOMPARE(log_.size(), 1);
-        QVERIFY2(log_.front().startsWith("Error: ") && log_.front().size() > 7,
+        // The line names the file before the reason.
+        QVERIFY2(log_.front().startsWith("Error: broken.xlsx: ") && log_.front().size() > 20,
                  qPrintable(log_.front()));
     }
 
@@ -134,7 +135,7 @@ class LoadedFilesTest : public QObject {
         log_.clear();
         QVERIFY(!files_->reload_file("song.xlsx"));
         QCOMPARE(log_.size(), 1);
-        QVERIFY2(log_.front().startsWith("Error: "), qPrintable(log_.front()));
+        QVERIFY2(log_.front().startsWith("Error: song.xlsx: "), qPrintable(log_.front()));
         QCOMPARE(sheets_of("song.xlsx"), std::vector<std::string>{"Kept"});
     }
 

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QObject>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "performance/performance_length.h"
+#include "performance/run_control.h"
+#include "score/row_map.h"
+#include "session/run_request.h"
+
+// The piece a display shows: its sheet and how long it plays, measured off the UI thread.
+namespace sorvane::session {
+
+struct PieceSummary {
+    std::string sheet_name;  // empty: no piece
+    // The length, once measured; none while it is being measured.
+    std::optional<performance::PerformanceLength> length;
+};
+
+class PieceSurvey : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit PieceSurvey(QObject* parent = nullptr);
+    // Stops every measuring and waits for its worker.
+    ~PieceSurvey() override;
+
+    // UI thread: `piece` is shown from now on, measured against `row_map` on a worker
+    // unless it is the piece shown already (the same sheet, speed, start measure and row
+    // map). None shows nothing. A measuring still under way is stopped and its result
+    // dropped: only the newest piece's length is ever shown.
+    void show(const std::optional<RunRequest>& piece, std::shared_ptr<const score::RowMap> row_map);
+
+    const PieceSummary& summary() const { return summary_; }
+
+  signals:
+    // The piece shown, or its length, changed.
+    void changed();
+
+  private:
+    struct Job {
+        performance::RunControl control;
+        std::atomic<bool> done{false};
+        std::thread worker;
+    };
+    // What makes two pieces play alike; the volume, transposition and instrument do not
+    // change the length.
+    struct Key {
+        const void* ws = nullptr;
+        const void* row_map = nullptr;
+        double speed_factor = 0;
+        std::int64_t start_msr = 0;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+
+    void start(const RunRequest& piece, std::shared_ptr<const score::RowMap> row_map);
+    void deliver(std::uint64_t generation, const performance::PerformanceLength& length);
+    void stop_jobs();
+    void reap_jobs();
+
+    PieceSummary summary_;
+    std::optional<Key> key_;
+    std::uint64_t generation_ = 0;
+    std::vector<std::unique_ptr<Job>> jobs_;
+};
+
+}  // namespace sorvane::session
