@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <sstream>
+#include <stdexcept>
 
 #include "failing_stream.h"
 #include "soundfont_for_tests.h"
@@ -39,25 +41,30 @@ std::string render(const std::vector<TimedMessage>& messages,
     return file.str();
 }
 
-// Over both channels of the frames from `from_ms` up to `to_ms` (the end when negative).
-double rms(const testing::WavFile& wav, int from_ms, int to_ms) {
-    const auto from = static_cast<std::size_t>(from_ms) * RATE / 1000 * 2;
-    const auto to =
-        to_ms < 0 ? wav.samples.size() : static_cast<std::size_t>(to_ms) * RATE / 1000 * 2;
-    double sum = 0;
-    for (std::size_t at = from; at < to; ++at) {
-        sum += static_cast<double>(wav.samples[at]) * wav.samples[at];
+// Both channels' samples of the frames from `from_ms` up to `to_ms` (the end when negative).
+std::span<const std::int16_t> window(const testing::WavFile& wav, int from_ms, int to_ms) {
+    const auto sample_at = [](int ms) { return static_cast<std::size_t>(ms) * RATE / 1000 * 2; };
+    const std::size_t from = sample_at(from_ms);
+    const std::size_t to = to_ms < 0 ? wav.samples.size() : sample_at(to_ms);
+    if (from >= to || to > wav.samples.size()) {
+        throw std::out_of_range("no such window in the file");
     }
-    return std::sqrt(sum / static_cast<double>(to - from));
+    return std::span(wav.samples).subspan(from, to - from);
+}
+
+double rms(const testing::WavFile& wav, int from_ms, int to_ms) {
+    double sum = 0;
+    const auto samples = window(wav, from_ms, to_ms);
+    for (const std::int16_t sample : samples) {
+        sum += static_cast<double>(sample) * sample;
+    }
+    return std::sqrt(sum / static_cast<double>(samples.size()));
 }
 
 int peak(const testing::WavFile& wav, int from_ms, int to_ms) {
-    const auto from = static_cast<std::size_t>(from_ms) * RATE / 1000 * 2;
-    const auto to =
-        to_ms < 0 ? wav.samples.size() : static_cast<std::size_t>(to_ms) * RATE / 1000 * 2;
     int highest = 0;
-    for (std::size_t at = from; at < to; ++at) {
-        highest = std::max(highest, std::abs(static_cast<int>(wav.samples[at])));
+    for (const std::int16_t sample : window(wav, from_ms, to_ms)) {
+        highest = std::max(highest, std::abs(static_cast<int>(sample)));
     }
     return highest;
 }
@@ -100,11 +107,13 @@ TEST_F(RenderedPerformance, LastsUntilTheReleaseHasDiedAway) {
 }
 
 TEST_F(RenderedPerformance, SoundsDuringTheNotesAndIsSilentSoonAfterTheirRelease) {
-    // Above -50 dBFS while the piano sounds; below -60 dBFS 300 ms after its release.
+    // Above -50 dBFS while the piano sounds; below -60 dBFS 300 ms after its release, and
+    // in the file's last 100 ms.
     EXPECT_GT(rms(wav_, 50, 450), 104.0);
     EXPECT_GT(rms(wav_, 1050, 1450), 104.0);
     EXPECT_LT(peak(wav_, 800, 1000), 33);
-    EXPECT_LT(peak(wav_, 1800, -1), 33);
+    const auto length_ms = static_cast<int>(wav_.samples.size() / 2 * 1000 / RATE);
+    EXPECT_LT(peak(wav_, length_ms - 100, -1), 33);
 }
 
 TEST_F(RenderedPerformance, TheSameMessagesGiveTheSameBytes) {
@@ -139,6 +148,17 @@ TEST_F(RenderedPerformance, SoxReadsTheFile) {
           std::string("Precision      : 16-bit"), frames}) {
         EXPECT_NE(answer.find(line), std::string::npos) << line << " in\n" << answer;
     }
+}
+
+// FluidSynth starts what a message sets off at its next block of 64 frames.
+TEST(FluidAudioRenderer, ANoteSoundsFromTheFrameOfItsTime) {
+    const auto wav = testing::read_wav(render({at(250, 0x90, 69, 100), at(400, 0x80, 69, 0)}));
+    constexpr std::size_t FRAME = RATE / 4;
+    const auto samples = std::span(wav.samples);
+    const auto sounding = [](std::int16_t sample) { return sample != 0; };
+    EXPECT_TRUE(std::none_of(samples.begin(), samples.begin() + 2 * FRAME, sounding));
+    EXPECT_TRUE(
+        std::any_of(samples.begin() + 2 * FRAME, samples.begin() + 2 * (FRAME + 128), sounding));
 }
 
 TEST(FluidAudioRenderer, AnEightVoiceChordOnTheLoudestProgramDoesNotClip) {
