@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Which SoundFont the built-in synthesizer plays: the user's own, else a General MIDI one
+// that the system's packages install.
+namespace sorvane::midi {
+
+// Either the SoundFont to load or the readable reason why there is none.
+struct SoundFontChoice {
+    std::filesystem::path path;  // empty when none was found
+    std::string reason;          // empty when `path` is set
+
+    bool found() const { return !path.empty(); }
+
+    bool operator==(const SoundFontChoice&) const = default;
+};
+
+// Where the distributions' General MIDI SoundFonts are installed, most complete first.
+extern const std::vector<std::filesystem::path> STANDARD_SOUNDFONTS;
+
+// `user_path` when it is set (not empty), provided it is a readable SoundFont (or DLS)
+// file; else the reason names it. Without one, the first of `standard_paths` that is one;
+// else a reason that says which package provides one. Never throws.
+SoundFontChoice choose_soundfont(
+    const std::filesystem::path& user_path,
+    const std::vector<std::filesystem::path>& standard_paths = STANDARD_SOUNDFONTS);
+
+}  // namespace sorvane::midi

@@ -1,0 +1,25 @@
+#include "midi/fluidsynth/synth_backend.h"
+
+#include <stdexcept>
+
+#include "midi/fluidsynth/soundfont_choice.h"
+#include "midi/fluidsynth/synth_port.h"
+
+namespace sorvane::midi {
+
+std::vector<OutputInfo> SynthBackend::list_outputs() const {
+    return {{OUTPUT_ID, "Built-in synthesizer"}};
+}
+
+std::unique_ptr<MidiPort> SynthBackend::open(const std::string& id) {
+    if (id != OUTPUT_ID) {
+        throw std::runtime_error("the built-in synthesizer has no output " + id);
+    }
+    const SoundFontChoice soundfont = choose_soundfont(options_.soundfont);
+    if (!soundfont.found()) {
+        throw std::runtime_error(soundfont.reason);
+    }
+    return std::make_unique<SynthPort>(soundfont.path, options_.audio_drivers);
+}
+
+}  // namespace sorvane::midi

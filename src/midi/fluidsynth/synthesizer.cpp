@@ -1,0 +1,78 @@
+#include "midi/fluidsynth/synthesizer.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "midi/fluidsynth/fluid_log.h"
+
+namespace sorvane::midi {
+
+namespace {
+
+// FluidSynth's own default. Measured with FluidR3_GM: a chord of eight voices at velocity
+// 80 peaks near 0.15 of full scale on the piano and below 0.9 on the loudest program (the
+// sawtooth lead), so no General MIDI program clips it.
+constexpr double GAIN = 0.2;
+
+std::string failure(const std::string& what, const FluidLogCapture& log) {
+    const std::string errors = log.errors();
+    return errors.empty() ? what : what + ": " + errors;
+}
+
+}  // namespace
+
+FluidSynthesizer::FluidSynthesizer(const std::filesystem::path& soundfont, SampleLoading loading) {
+    const FluidLogCapture log;
+    settings_.reset(new_fluid_settings());
+    if (settings_ == nullptr) {
+        throw std::runtime_error(failure("the synthesizer's settings could not be made", log));
+    }
+    fluid_settings_setnum(settings_.get(), "synth.sample-rate", SAMPLE_RATE);
+    fluid_settings_setnum(settings_.get(), "synth.gain", GAIN);
+    fluid_settings_setint(settings_.get(), "synth.dynamic-sample-loading",
+                          loading == SampleLoading::on_demand ? 1 : 0);
+    synth_.reset(new_fluid_synth(settings_.get()));
+    if (synth_ == nullptr) {
+        throw std::runtime_error(failure("the synthesizer could not be made", log));
+    }
+    if (fluid_synth_sfload(synth_.get(), soundfont.c_str(), 1) == FLUID_FAILED) {
+        throw std::runtime_error(
+            failure("the SoundFont " + soundfont.string() + " could not be loaded", log));
+    }
+}
+
+void FluidSynthesizer::send(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
+    fluid_synth_t* synth = synth_.get();
+    const int channel = status & 0x0F;
+    switch (status & 0xF0) {
+        case 0x80:
+            fluid_synth_noteoff(synth, channel, data1);
+            break;
+        case 0x90:
+            if (data2 == 0) {
+                fluid_synth_noteoff(synth, channel, data1);
+            } else {
+                fluid_synth_noteon(synth, channel, data1, data2);
+            }
+            break;
+        case 0xA0:
+            fluid_synth_key_pressure(synth, channel, data1, data2);
+            break;
+        case 0xB0:  // also All Sound Off (120) and All Notes Off (123)
+            fluid_synth_cc(synth, channel, data1, data2);
+            break;
+        case 0xC0:
+            fluid_synth_program_change(synth, channel, data1);
+            break;
+        case 0xD0:
+            fluid_synth_channel_pressure(synth, channel, data1);
+            break;
+        case 0xE0:  // 14 bits, least significant seven first
+            fluid_synth_pitch_bend(synth, channel, data1 | (data2 << 7));
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace sorvane::midi

@@ -1,0 +1,57 @@
+#include "midi/fluidsynth/soundfont_choice.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace sorvane::midi {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SoundFontChoiceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("sorvane_soundfonts_" +
+                   std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(folder_ / "a_folder.sf2");
+        const std::string soundfont_start("RIFF\0\0\0\0sfbk", 12);
+        std::ofstream(folder_ / "mine.sf2") << soundfont_start;
+        std::ofstream(folder_ / "second.sf2") << soundfont_start;
+        std::ofstream(folder_ / "text.sf2") << "RIFF, but not a SoundFont";
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    fs::path at(const char* name) const { return folder_ / name; }
+
+    fs::path folder_;
+};
+
+TEST_F(SoundFontChoiceTest, TheUsersSoundFontWinsWhenReadableElseItsPathIsTheReason) {
+    const std::vector<fs::path> standard{at("second.sf2")};
+    EXPECT_EQ(choose_soundfont(at("mine.sf2"), standard), (SoundFontChoice{at("mine.sf2"), {}}));
+    for (const char* unusable : {"missing.sf2", "a_folder.sf2", "text.sf2"}) {
+        const SoundFontChoice choice = choose_soundfont(at(unusable), standard);
+        EXPECT_FALSE(choice.found()) << unusable;
+        EXPECT_TRUE(choice.path.empty());
+        EXPECT_NE(choice.reason.find(at(unusable).string()), std::string::npos) << choice.reason;
+    }
+}
+
+TEST_F(SoundFontChoiceTest, WithoutOneTheFirstStandardSoundFontThatIsAFile) {
+    const std::vector<fs::path> standard{at("missing.sf2"), at("a_folder.sf2"), at("text.sf2"),
+                                         at("second.sf2"), at("mine.sf2")};
+    EXPECT_EQ(choose_soundfont({}, standard), (SoundFontChoice{at("second.sf2"), {}}));
+}
+
+TEST_F(SoundFontChoiceTest, NoneInstalledSaysWhichPackageProvidesOne) {
+    const SoundFontChoice choice =
+        choose_soundfont({}, {at("missing.sf2"), at("a_folder.sf2"), at("text.sf2")});
+    EXPECT_FALSE(choice.found());
+    EXPECT_NE(choice.reason.find("fluid-soundfont-gm"), std::string::npos) << choice.reason;
+}
+
+}  // namespace
+}  // namespace sorvane::midi
