@@ -12,7 +12,7 @@ struct TextEntry {
     std::string_view en;
 };
 
-constexpr std::array<TextEntry, 35> TEXTS = {{
+constexpr std::array<TextEntry, 42> TEXTS = {{
     {"title", "Sorvane", "Sorvane"},
     {"main_label", "Sorvane", "Sorvane"},
     {"btn_load", "譜面ファイル読み込み", "Load Sheet File"},
@@ -50,6 +50,15 @@ constexpr std::array<TextEntry, 35> TEXTS = {{
     {"play_btn_pause", "一時停止", "Pause"},
     {"play_btn_resume", "再開", "Resume"},
     {"play_btn_stop", "停止", "Stop"},
+    // Exports of a performance to a file.
+    {"play_export_midi", "MIDIファイルに書き出し…", "Export MIDI File…"},
+    {"play_export_audio", "音声ファイルに書き出し…", "Export Audio…"},
+    {"export_progress", "書き出し中…", "Exporting…"},
+    {"msg_export_saved", "ファイルを書き出しました: ", "File exported: "},
+    {"msg_export_endless", "曲は終わりなく繰り返すため、ファイルには1回通した演奏を収めました",
+     "The piece repeats endlessly: the file holds one pass through it"},
+    {"msg_export_cancelled", "書き出しを中止しました", "Export cancelled"},
+    {"btn_cancel", "キャンセル", "Cancel"},
 }};
 
 // A missing translation would show the bare key in one language only, and a repeated key

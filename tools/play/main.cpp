@@ -1,7 +1,8 @@
 // sorvane-play: plays one sheet through the very run the program uses, without a window.
 // Standard output gets every line the run logs; with --trace every MIDI message sent is
 // written to a file, stamped with the time since the run began. Ctrl+C, SIGTERM and
-// --max-columns stop the run as Stop does.
+// --max-columns stop the run as Stop does. --export-midi and --export-audio write the
+// performance to a file instead.
 
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "diagnostics/failure_report.h"
+#include "export_command.h"
 #include "midi/instruments.h"
 #include "midi/midi_output.h"
 #include "performance/clock.h"
@@ -100,6 +102,20 @@ std::unique_ptr<performance::Clock> make_clock(const tools::PlayOptions& options
     return std::make_unique<performance::VirtualClock>();
 }
 
+// Writes the sheet's performance to a file instead of playing it.
+int export_sheet(const xlsx::Worksheet& sheet, const score::RowMap& row_map,
+                 const tools::PlayOptions& options) {
+    performance::RunControl control;
+    StdoutHost host(options.lang, control, std::nullopt);
+    const tools::SignalStop signal_stop(control);
+    const bool written = tools::export_performance(sheet, row_map, options, host, control);
+    std::cout.flush();
+    if (const int signal = signal_stop.caught()) {
+        return tools::exit_status_after(signal);
+    }
+    return written ? 0 : run_failure;
+}
+
 int play(const tools::PlayOptions& parsed) {
     tools::PlayOptions options = parsed;
     if (options.settings.inst_name.empty()) {
@@ -112,6 +128,9 @@ int play(const tools::PlayOptions& parsed) {
         throw std::invalid_argument("the workbook has no sheet named \"" + options.sheet + "\"");
     }
 
+    if (options.export_midi || options.export_audio) {
+        return export_sheet(*sheet, row_map, options);
+    }
     auto clock = make_clock(options);
     midi::MidiOutput midi_out;
     if (options.trace) {
