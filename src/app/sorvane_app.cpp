@@ -31,14 +31,14 @@ std::filesystem::path to_path(const QString& text) {
 
 AppSeams program_seams() {
     return {
-        to_path(QCoreApplication::applicationDirPath()),
-        std::make_shared<QtFileDialogs>(),
+        to_path(QCoreApplication::applicationDirPath()), std::make_shared<QtFileDialogs>(),
         [] {
             std::fflush(nullptr);
             // A run's worker may be sleeping, paused or inside a send: the process ends
             // without waiting for it and without running destructors under its feet.
             std::_Exit(EXIT_SUCCESS);
         },
+        nullptr,  // no synthesizer linked yet: Export Audio… stays disabled
     };
 }
 
@@ -47,7 +47,8 @@ SorvaneApp::SorvaneApp(std::unique_ptr<MainWindow> root, AppSeams seams)
                    [this](std::string_view key) { return t(key); }),
       root_(std::move(root)),
       dialogs_(std::move(seams.dialogs)),
-      end_process_(std::move(seams.end_process)) {
+      end_process_(std::move(seams.end_process)),
+      audio_renderer_(std::move(seams.audio_renderer)) {
     // The language starts as Japanese; the text and instrument tables are constant.
     base_dir_ = std::filesystem::absolute(seams.program_dir);
     std::error_code ignored;  // the row-map reading reports a directory that is unusable
@@ -166,9 +167,17 @@ void SorvaneApp::open_selection_window() {
     // A child window of the main window, so that it goes when the main window goes.
     playback::WindowTexts texts{[this](std::string_view key) { return t(key); },
                                 [this] { return lang(); }};
-    selection_window =
-        new playback::PlaybackWindow(session_, loaded_files, std::move(texts), root_.get());
+    selection_window = new playback::PlaybackWindow(session_, loaded_files, std::move(texts),
+                                                    root_.get(), export_seams());
     selection_window->show();
+}
+
+playback::ExportSeams SorvaneApp::export_seams() {
+    return {
+        [this](QWidget* owner, const QString& name, const QString& filter, const QString& suffix) {
+            return dialogs_->save_file(owner, {name, filter, suffix});
+        },
+        [this] { return config_offsets(); }, audio_renderer_};
 }
 
 void SorvaneApp::on_closing() {

@@ -12,9 +12,11 @@
 
 #include "app/file_dialogs.h"
 #include "app/main_window.h"
+#include "midi/audio_renderer.h"
 #include "midi/midi_output.h"
 #include "midi/portmidi/portmidi_library.h"
 #include "performance/run_conductor.h"
+#include "playback_window/export_actions.h"
 #include "score/row_map_file.h"
 #include "session/playback_session.h"
 #include "session/session_host.h"
@@ -29,6 +31,8 @@ struct AppSeams {
     std::filesystem::path program_dir;     // becomes `base_dir` and the working directory
     std::shared_ptr<FileDialogs> dialogs;  // every file dialog goes through these
     std::function<void()> end_process;     // must not return in the program
+    // The renderer of Export Audio…; empty: the program has none and the button is off.
+    std::function<std::unique_ptr<midi::AudioRenderer>()> audio_renderer;
 };
 
 // The seams of the program itself: the executable's directory, Qt's dialogs and an
@@ -129,6 +133,8 @@ class SorvaneApp : public QObject, public session::SessionHost {
 
   private:
     void connect_actions();
+    // What the playback window's export buttons take from the program.
+    playback::ExportSeams export_seams();
     QString qt(std::string_view key) const;
 
     std::unique_ptr<MainWindow> root_;
@@ -136,6 +142,7 @@ class SorvaneApp : public QObject, public session::SessionHost {
     std::filesystem::path base_dir_;
     std::shared_ptr<FileDialogs> dialogs_;
     std::function<void()> end_process_;
+    std::function<std::unique_ptr<midi::AudioRenderer>()> audio_renderer_;
     std::unique_ptr<LogRelay> log_relay_;
     midi::PortMidiLibrary portmidi_;
     midi::MidiOutput midi_out_;

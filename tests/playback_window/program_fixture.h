@@ -84,7 +84,8 @@ class ProgramFixture {
         QVERIFY(QFile::copy(QStringLiteral(SORVANE_EXAMPLES_DIR "/sorvane.conf"),
                             dir->filePath("sorvane.conf")));
         dialogs = std::make_shared<app::FakeFileDialogs>();
-        app::AppSeams seams{std::filesystem::path(dir->path().toStdU16String()), dialogs, [] {}};
+        app::AppSeams seams{std::filesystem::path(dir->path().toStdU16String()), dialogs, [] {},
+                            audio_renderer};
         app = std::make_unique<app::SorvaneApp>(std::make_unique<app::MainWindow>(),
                                                 std::move(seams));
         app->root()->show();
@@ -170,6 +171,8 @@ class ProgramFixture {
 
     std::unique_ptr<QTemporaryDir> dir;
     std::shared_ptr<app::FakeFileDialogs> dialogs;
+    // The program's renderer of Export Audio…, set before `start`; none by default.
+    std::function<std::unique_ptr<midi::AudioRenderer>()> audio_renderer;
     std::shared_ptr<Recording> recording;
     std::unique_ptr<app::SorvaneApp> app;
 };
