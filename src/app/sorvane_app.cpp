@@ -31,14 +31,14 @@ std::filesystem::path to_path(const QString& text) {
 
 AppSeams program_seams() {
     return {
-        to_path(QCoreApplication::applicationDirPath()), std::make_shared<QtFileDialogs>(),
+        to_path(QCoreApplication::applicationDirPath()),
+        std::make_shared<QtFileDialogs>(),
         [] {
             std::fflush(nullptr);
             // A run's worker may be sleeping, paused or inside a send: the process ends
             // without waiting for it and without running destructors under its feet.
             std::_Exit(EXIT_SUCCESS);
         },
-        nullptr,  // no synthesizer linked yet: Export Audio… stays disabled
     };
 }
 
@@ -47,8 +47,7 @@ SorvaneApp::SorvaneApp(std::unique_ptr<MainWindow> root, AppSeams seams)
                    [this](std::string_view key) { return t(key); }),
       root_(std::move(root)),
       dialogs_(std::move(seams.dialogs)),
-      end_process_(std::move(seams.end_process)),
-      audio_renderer_(std::move(seams.audio_renderer)) {
+      end_process_(std::move(seams.end_process)) {
     // The language starts as Japanese; the text and instrument tables are constant.
     base_dir_ = std::filesystem::absolute(seams.program_dir);
     std::error_code ignored;  // the row-map reading reports a directory that is unusable

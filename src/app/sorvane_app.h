@@ -31,9 +31,10 @@ struct AppSeams {
     std::filesystem::path program_dir;     // becomes `base_dir` and the working directory
     std::shared_ptr<FileDialogs> dialogs;  // every file dialog goes through these
     std::function<void()> end_process;     // must not return in the program
-    // The renderer of Export Audio…; empty: the program has none and the button is off.
-    std::function<std::unique_ptr<midi::AudioRenderer>()> audio_renderer;
 };
+
+// Makes the renderer of an audio export.
+using AudioRendererFactory = std::function<std::unique_ptr<midi::AudioRenderer>()>;
 
 // The seams of the program itself: the executable's directory, Qt's dialogs and an
 // immediate end of the process that does not wait for a worker.
@@ -113,6 +114,10 @@ class SorvaneApp : public QObject, public session::SessionHost {
 
     FileDialogs& dialogs() { return *dialogs_; }
 
+    // The renderer of Export Audio… in the playback windows opened from now on; without
+    // one (the start) their button is disabled.
+    void set_audio_renderer(AudioRendererFactory factory) { audio_renderer_ = std::move(factory); }
+
     // The playback session: the runs, the playing flags, Play, Pause, Resume and Stop.
     session::PlaybackSession& session() { return session_; }
 
@@ -142,7 +147,7 @@ class SorvaneApp : public QObject, public session::SessionHost {
     std::filesystem::path base_dir_;
     std::shared_ptr<FileDialogs> dialogs_;
     std::function<void()> end_process_;
-    std::function<std::unique_ptr<midi::AudioRenderer>()> audio_renderer_;
+    AudioRendererFactory audio_renderer_;
     std::unique_ptr<LogRelay> log_relay_;
     midi::PortMidiLibrary portmidi_;
     midi::MidiOutput midi_out_;

@@ -39,7 +39,7 @@ class SorvaneAppTest : public QObject {
         dialogs_ = std::make_shared<FakeFileDialogs>();
         end_calls_ = 0;
         AppSeams seams{std::filesystem::path(dir_->path().toStdU16String()), dialogs_,
-                       [this] { ++end_calls_; }, nullptr};
+                       [this] { ++end_calls_; }};
         app_ = std::make_unique<SorvaneApp>(std::make_unique<MainWindow>(), std::move(seams));
     }
 

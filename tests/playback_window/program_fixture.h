@@ -84,10 +84,10 @@ class ProgramFixture {
         QVERIFY(QFile::copy(QStringLiteral(SORVANE_EXAMPLES_DIR "/sorvane.conf"),
                             dir->filePath("sorvane.conf")));
         dialogs = std::make_shared<app::FakeFileDialogs>();
-        app::AppSeams seams{std::filesystem::path(dir->path().toStdU16String()), dialogs, [] {},
-                            audio_renderer};
+        app::AppSeams seams{std::filesystem::path(dir->path().toStdU16String()), dialogs, [] {}};
         app = std::make_unique<app::SorvaneApp>(std::make_unique<app::MainWindow>(),
                                                 std::move(seams));
+        app->set_audio_renderer(audio_renderer);
         app->root()->show();
         recording = std::make_shared<Recording>();
         if (with_output) {
