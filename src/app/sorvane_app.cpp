@@ -183,13 +183,21 @@ void SorvaneApp::open_selection_window() {
     // A child window of the main window, so that it goes when the main window goes.
     playback::WindowTexts texts{[this](std::string_view key) { return t(key); },
                                 [this] { return lang(); }};
-    auto* window =
-        new playback::PlaybackWindow(session_, loaded_files, std::move(texts), root_.get());
+    auto* window = new playback::PlaybackWindow(session_, loaded_files, std::move(texts),
+                                                root_.get(), export_seams());
     window->file_dialogs = dialogs_.get();
     selection_window = window;
     connect(watcher_.get(), &WorkbookWatcher::reloaded, window,
             [window](const QString& name) { window->show_file_reloaded(name.toStdString()); });
     selection_window->show();
+}
+
+playback::ExportSeams SorvaneApp::export_seams() {
+    return {
+        [this](QWidget* owner, const QString& name, const QString& filter, const QString& suffix) {
+            return dialogs_->save_file(owner, {name, filter, suffix});
+        },
+        [this] { return config_offsets(); }, audio_renderer_};
 }
 
 void SorvaneApp::on_closing() {

@@ -13,9 +13,11 @@
 #include "app/file_dialogs.h"
 #include "app/main_window.h"
 #include "locations/data_locations.h"
+#include "midi/audio_renderer.h"
 #include "midi/midi_output.h"
 #include "midi/portmidi/portmidi_library.h"
 #include "performance/run_conductor.h"
+#include "playback_window/export_actions.h"
 #include "score/row_map_file.h"
 #include "session/playback_session.h"
 #include "session/session_host.h"
@@ -35,6 +37,9 @@ struct AppSeams {
     // beside the program and let the dialogs start where they like.
     locations::InstalledPlaces installed{};
 };
+
+// Makes the renderer of an audio export.
+using AudioRendererFactory = std::function<std::unique_ptr<midi::AudioRenderer>()>;
 
 // The seams of the program itself: the executable's directory, Qt's dialogs, an
 // immediate end of the process that does not wait for a worker, and the installed places.
@@ -116,6 +121,10 @@ class SorvaneApp : public QObject, public session::SessionHost {
 
     FileDialogs& dialogs() { return *dialogs_; }
 
+    // The renderer of Export Audio… in the playback windows opened from now on; without
+    // one (the start) their button is disabled.
+    void set_audio_renderer(AudioRendererFactory factory) { audio_renderer_ = std::move(factory); }
+
     // The playback session: the runs, the playing flags, Play, Pause, Resume and Stop.
     session::PlaybackSession& session() { return session_; }
 
@@ -136,6 +145,8 @@ class SorvaneApp : public QObject, public session::SessionHost {
 
   private:
     void connect_actions();
+    // What the playback window's export buttons take from the program.
+    playback::ExportSeams export_seams();
     QString qt(std::string_view key) const;
 
     std::unique_ptr<MainWindow> root_;
@@ -144,6 +155,7 @@ class SorvaneApp : public QObject, public session::SessionHost {
     locations::InstalledPlaces installed_;
     std::shared_ptr<FileDialogs> dialogs_;
     std::function<void()> end_process_;
+    AudioRendererFactory audio_renderer_;
     std::unique_ptr<LogRelay> log_relay_;
     std::unique_ptr<WorkbookWatcher> watcher_;  // reload on save
     midi::PortMidiLibrary portmidi_;

@@ -68,14 +68,14 @@ std::optional<std::string> selected_name(const QListWidget* list) {
 }
 
 PlaybackWindow::PlaybackWindow(session::PlaybackSession& session, workbooks::LoadedFiles& files,
-                               WindowTexts texts, QWidget* main_window)
+                               WindowTexts texts, QWidget* main_window, ExportSeams exports)
     : QWidget(main_window, Qt::Window), session_(session), files_(files), texts_(std::move(texts)) {
     // Close destroys the window; a run under way goes on without it.
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(qt("play_title"));
     resize(WINDOW_SIZE);
     move(main_window->pos() + QPoint(OFFSET_RIGHT_OF_MAIN, 0));
-    build_widgets();
+    build_widgets(std::move(exports));
     connect_actions();
     refresh_lists();
     follow_piece_choice(*this, session_, files_);
@@ -85,7 +85,7 @@ QString PlaybackWindow::qt(std::string_view key) const {
     return to_qt(texts_.t(key));
 }
 
-void PlaybackWindow::build_widgets() {
+void PlaybackWindow::build_widgets(ExportSeams exports) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -98,6 +98,9 @@ void PlaybackWindow::build_widgets() {
     widgets::add_row(column, build_play_frame(), Qt::AlignHCenter, {0, 5, 0, 5});
     position_panel = new PositionPanel(session_, texts_, this);
     widgets::add_row(column, position_panel, {}, {20, 5, 20, 0});
+    export_actions = new ExportActions(
+        session_, std::move(exports), texts_, [this] { return prepare_run(); }, this);
+    widgets::add_row(column, export_actions, Qt::AlignHCenter, {0, 5, 0, 5});
 
     sw_btn_close = sized_button(this, 14);
     widgets::add_row(column, sw_btn_close, Qt::AlignHCenter, {0, 25, 0, 10});
@@ -212,6 +215,7 @@ void PlaybackWindow::relabel() {
     sw_btn_close->setText(qt("btn_close"));
     sw_btn_stop->setText(qt("play_btn_stop"));
     sw_btn_check->setText(qt("btn_check"));
+    export_actions->relabel();
     widgets::fit_button_labels(this);
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "playback_window/export_actions.h"
 #include "playback_window/run_settings_reader.h"
 #include "playback_window/window_texts.h"
 #include "session/playback_session.h"
@@ -37,8 +38,9 @@ class PlaybackWindow : public QWidget {
     // Builds the window beside `main_window`, with fresh lists of `files`, nothing
     // selected, the settings of a new window and the Play button in the idle look. It
     // follows `session` from then on: its state changes and its language switches.
+    // `exports` serve its export buttons.
     PlaybackWindow(session::PlaybackSession& session, workbooks::LoadedFiles& files,
-                   WindowTexts texts, QWidget* main_window);
+                   WindowTexts texts, QWidget* main_window, ExportSeams exports = {});
 
     // `refresh_lists`: the registry's names in order; nothing selected, no sheets.
     void refresh_lists();
@@ -90,9 +92,10 @@ class PlaybackWindow : public QWidget {
     // The dialogs a check's list is saved through; none: it cannot be saved.
     app::FileDialogs* file_dialogs = nullptr;
     PositionPanel* position_panel = nullptr;
+    ExportActions* export_actions = nullptr;
 
   private:
-    void build_widgets();
+    void build_widgets(ExportSeams exports);
     QWidget* build_list_frame();
     QWidget* build_settings_frame();
     QWidget* build_play_frame();

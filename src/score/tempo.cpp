@@ -48,8 +48,10 @@ double get_note_ratio(std::string_view text) {
     return read_note_value(text).ratio;
 }
 
-double step_duration(const xlsx::Worksheet& ws, const Section& first_section, double speed_factor) {
-    const std::int64_t inf_row = named_row(first_section, "INF", first_section.inf_r);
+namespace {
+
+// A whole note's duration in seconds at the written tempo, before the speed factor.
+double written_whole_duration(const xlsx::Worksheet& ws, std::int64_t inf_row) {
     double tempo = DEFAULT_TEMPO;
     double reference_ratio = FALLBACK_RATIO;
     const std::string_view tempo_text = ws.cell_text(inf_row, TEMPO_COLUMN);
@@ -67,9 +69,22 @@ double step_duration(const xlsx::Worksheet& ws, const Section& first_section, do
         }
         tempo = *number;
     }
-    const double full_dur = 60.0 / tempo / reference_ratio;
+    return 60.0 / tempo / reference_ratio;
+}
+
+}  // namespace
+
+double step_duration(const xlsx::Worksheet& ws, const Section& first_section, double speed_factor) {
+    const std::int64_t inf_row = named_row(first_section, "INF", first_section.inf_r);
+    const double full_dur = written_whole_duration(ws, inf_row);
     const double step_ratio = get_note_ratio(ws.cell_text(inf_row, STEP_COLUMN));
     return full_dur * step_ratio / std::max(SLOWEST_SPEED_FACTOR, speed_factor);
+}
+
+double whole_note_duration(const xlsx::Worksheet& ws, const Section& first_section,
+                           double speed_factor) {
+    const std::int64_t inf_row = named_row(first_section, "INF", first_section.inf_r);
+    return written_whole_duration(ws, inf_row) / std::max(SLOWEST_SPEED_FACTOR, speed_factor);
 }
 
 }  // namespace sorvane::score

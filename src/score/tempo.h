@@ -29,4 +29,10 @@ NoteValueReading read_note_value(std::string_view text);
 // reason when the tempo is no number or is 0.
 double step_duration(const xlsx::Worksheet& ws, const Section& first_section, double speed_factor);
 
+// The duration of a whole note in seconds at the speed factor, from the same tempo cell as
+// `step_duration`: a step lasts this times the step's note ratio. Throws as
+// `step_duration` does.
+double whole_note_duration(const xlsx::Worksheet& ws, const Section& first_section,
+                           double speed_factor);
+
 }  // namespace sorvane::score

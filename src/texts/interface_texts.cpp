@@ -155,6 +155,15 @@ constexpr auto TEXTS = std::to_array<TextEntry>({
      "項目がありません。セクションが見つからないため、どの譜面も演奏されません。",
      "The config file has no INF entry with a whole number: no section will be found, so no sheet "
      "will play."},
+    // Exports of a performance to a file.
+    {"play_export_midi", "MIDIファイルに書き出し…", "Export MIDI File…"},
+    {"play_export_audio", "音声ファイルに書き出し…", "Export Audio…"},
+    {"export_progress", "書き出し中…", "Exporting…"},
+    {"msg_export_saved", "ファイルを書き出しました: ", "File exported: "},
+    {"msg_export_endless", "曲は終わりなく繰り返すため、ファイルには1回通した演奏を収めました",
+     "The piece repeats endlessly: the file holds one pass through it"},
+    {"msg_export_cancelled", "書き出しを中止しました", "Export cancelled"},
+    {"btn_cancel", "キャンセル", "Cancel"},
 });
 
 // A missing translation would show the bare key in one language only, and a repeated key

@@ -87,6 +87,7 @@ class ProgramFixture {
         app::AppSeams seams{std::filesystem::path(dir->path().toStdU16String()), dialogs, [] {}};
         app = std::make_unique<app::SorvaneApp>(std::make_unique<app::MainWindow>(),
                                                 std::move(seams));
+        app->set_audio_renderer(audio_renderer);
         app->root()->show();
         recording = std::make_shared<Recording>();
         if (with_output) {
@@ -170,6 +171,8 @@ class ProgramFixture {
 
     std::unique_ptr<QTemporaryDir> dir;
     std::shared_ptr<app::FakeFileDialogs> dialogs;
+    // The program's renderer of Export Audio…, set before `start`; none by default.
+    std::function<std::unique_ptr<midi::AudioRenderer>()> audio_renderer;
     std::shared_ptr<Recording> recording;
     std::unique_ptr<app::SorvaneApp> app;
 };

@@ -144,5 +144,38 @@ TEST(ReadNoteValue, TellsAFallbackAndDroppedPointsApart) {
     }
 }
 
+// A whole note lasts the step divided by the step's note ratio, at every speed, and the
+// tempo cell's failures are the same.
+TEST(WholeNoteDuration, IsTheStepOverItsNoteRatio) {
+    struct Case {
+        const char* tempo;
+        const char* step;
+        double speed;
+        double whole;
+    };
+    const Case cases[] = {{"4=120", "8", 1.0, 2.0},
+                          {"2=30", "16", 2.0, 2.0},
+                          {"2=60", "12", 0.5, 4.0},
+                          {nullptr, "8", 0.0, 240.0}};
+    for (const Case& c : cases) {
+        xlsx::WorksheetBuilder builder;
+        builder.set_text(3, 1, "***");
+        if (c.tempo != nullptr)
+            builder.set_text(3, 3, c.tempo);
+        builder.set_text(3, 2, c.step);
+        const auto ws = std::move(builder).build();
+        const auto section = make_section(3, {});
+        EXPECT_DOUBLE_EQ(whole_note_duration(ws, section, c.speed), c.whole) << c.tempo;
+        EXPECT_DOUBLE_EQ(whole_note_duration(ws, section, c.speed) * get_note_ratio(c.step),
+                         step_duration(ws, section, c.speed))
+            << c.tempo;
+    }
+    xlsx::WorksheetBuilder builder;
+    builder.set_text(3, 1, "***");
+    builder.set_text(3, 3, "4=0");
+    const auto ws = std::move(builder).build();
+    EXPECT_THROW(whole_note_duration(ws, make_section(3, {}), 1.0), std::runtime_error);
+}
+
 }  // namespace
 }  // namespace sorvane::score

@@ -2,7 +2,8 @@
 // Standard output gets every line the run logs; with --trace every MIDI message sent is
 // written to a file, stamped with the time since the run began. Ctrl+C, SIGTERM and
 // --max-columns stop the run as Stop does. --check tells what in a sheet will not play as
-// written instead of playing it.
+// written, and --export-midi and --export-audio write the performance to a file, instead of
+// playing it.
 
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "diagnostics/failure_report.h"
+#include "export_command.h"
 #include "locations/data_locations.h"
 #include "midi/instruments.h"
 #include "midi/midi_output.h"
@@ -107,6 +109,20 @@ std::unique_ptr<performance::Clock> make_clock(const tools::PlayOptions& options
     return std::make_unique<performance::VirtualClock>();
 }
 
+// Writes the sheet's performance to a file instead of playing it.
+int export_sheet(const xlsx::Worksheet& sheet, const score::RowMap& row_map,
+                 const tools::PlayOptions& options) {
+    performance::RunControl control;
+    StdoutHost host(options.lang, control, std::nullopt);
+    const tools::SignalStop signal_stop(control);
+    const bool written = tools::export_performance(sheet, row_map, options, host, control);
+    std::cout.flush();
+    if (const int signal = signal_stop.caught()) {
+        return tools::exit_status_after(signal);
+    }
+    return written ? 0 : run_failure;
+}
+
 int play(const tools::PlayOptions& parsed) {
     if (parsed.check) {
         return tools::check_workbook(parsed, load_row_map(parsed), std::cout);
@@ -122,6 +138,9 @@ int play(const tools::PlayOptions& parsed) {
         throw std::invalid_argument("the workbook has no sheet named \"" + options.sheet + "\"");
     }
 
+    if (options.export_midi || options.export_audio) {
+        return export_sheet(*sheet, row_map, options);
+    }
     auto clock = make_clock(options);
     midi::MidiOutput midi_out;
     if (options.trace) {

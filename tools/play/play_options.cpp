@@ -45,6 +45,20 @@ std::int64_t parse_column_count(const std::string& option, const std::string& te
     return count;
 }
 
+// An export goes through the sheet once on the simulated clock, with nothing to trace or
+// stop: the options of a played run have no meaning for it.
+void check_export(const PlayOptions& options) {
+    if (!options.export_midi && !options.export_audio) {
+        return;
+    }
+    if (options.export_midi && options.export_audio) {
+        throw std::invalid_argument("--export-midi and --export-audio go one at a time");
+    }
+    if (options.trace || options.clock || options.max_columns) {
+        throw std::invalid_argument("an export goes without --trace, --clock and --max-columns");
+    }
+}
+
 }  // namespace
 
 PlayOptions parse_play_options(const std::vector<std::string>& args) {
@@ -91,6 +105,10 @@ PlayOptions parse_play_options(const std::vector<std::string>& args) {
             options.workbook = value;
         } else if (arg == "--max-columns") {
             options.max_columns = parse_column_count(arg, value);
+        } else if (arg == "--export-midi") {
+            options.export_midi = value;
+        } else if (arg == "--export-audio") {
+            options.export_audio = value;
         } else {
             throw std::invalid_argument("unknown option " + arg);
         }
@@ -102,6 +120,7 @@ PlayOptions parse_play_options(const std::vector<std::string>& args) {
         options.sheet = positional.empty() ? std::string() : positional[0];
         return options;
     }
+    check_export(options);
     if (positional.size() != 2) {
         throw std::invalid_argument("a workbook and a sheet name are needed");
     }

@@ -20,6 +20,10 @@ struct PlayOptions {
     std::optional<std::int64_t> max_columns;
     // Checks the sheet, or every playable sheet, instead of playing it.
     bool check = false;
+    // Writes the performance to this Standard MIDI File instead of playing it.
+    std::optional<std::string> export_midi;
+    // Renders the performance to this WAV file instead of playing it.
+    std::optional<std::string> export_audio;
     std::string workbook;
     std::string sheet;
 };
@@ -27,8 +31,10 @@ struct PlayOptions {
 inline constexpr const char* PLAY_USAGE =
     "usage: sorvane-play [--conf PATH] [--lang jp|en] [--speed X] [--start N] [--transpose N] "
     "[--volume N] [--instrument NAME] [--trace PATH] [--clock virtual|real] [--max-columns N] "
-    "WORKBOOK SHEET\n"
+    "[--export-midi PATH.mid | --export-audio PATH.wav] WORKBOOK SHEET\n"
     "       sorvane-play [--conf PATH] [--lang jp|en] --check WORKBOOK [SHEET]\n"
+    "--export-midi and --export-audio write the performance to a file instead of playing it; "
+    "they go without --trace, --clock and --max-columns\n"
     "exit status: 0 when the run ended, 2 on a usage error or an unreadable workbook, 3 when "
     "the run ended with \"Error: \", 130 after Ctrl+C (SIGINT) and 143 after SIGTERM, which "
     "stop the run as Stop does; with --check, 0 when nothing is found and 1 when something is";

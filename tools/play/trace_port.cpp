@@ -4,17 +4,9 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "midi/short_message.h"
+
 namespace sorvane::tools {
-
-namespace {
-
-// Program Change and Channel Pressure carry one data byte, the other channel messages two.
-bool has_two_data_bytes(std::uint8_t status) {
-    const int kind = status & 0xF0;
-    return kind != 0xC0 && kind != 0xD0;
-}
-
-}  // namespace
 
 TracePort::TracePort(const std::string& path, performance::Clock& clock,
                      performance::Clock::Duration start)
@@ -36,7 +28,7 @@ void TracePort::write_short(std::uint8_t status, std::uint8_t data1, std::uint8_
     // Rounded to the nearest microsecond, as printing the seconds with six decimals would.
     const long long micros = std::chrono::round<std::chrono::microseconds>(since_start).count();
     std::fprintf(file_, "%lld.%06lld %02X %02X", micros / 1000000, micros % 1000000, status, data1);
-    if (has_two_data_bytes(status)) {
+    if (midi::data_byte_count(status) == 2) {
         std::fprintf(file_, " %02X", data2);
     }
     std::fputc('\n', file_);

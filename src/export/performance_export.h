@@ -1,0 +1,53 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "export/capture_performance.h"
+
+namespace sorvane::midi {
+class AudioRenderer;
+}
+
+// A sheet's performance written to a file: a Standard MIDI File, or sound through an
+// audio renderer. Both capture the run once and write the file aside before it takes the
+// chosen name.
+namespace sorvane::exporting {
+
+// What to perform: the sheet, the row map it is laid out by, and the run's settings.
+struct ExportSource {
+    const xlsx::Worksheet& ws;
+    const score::RowMap& row_map;
+    performance::RunSettings settings;
+};
+
+struct ExportProgress {
+    StepProgress steps;                          // while the run is captured
+    std::function<void(double share)> rendered;  // audio only: the share rendered, 0 to 1
+};
+
+struct ExportOutcome {
+    enum class Status { written, cancelled, failed };
+    Status status = Status::failed;
+    std::string reason;  // why it failed
+    // The run itself failed and has logged its "Error: " line; otherwise the file could
+    // not be written and the caller writes "Error: " and the reason.
+    bool run_failed = false;
+    bool endless = false;  // the piece repeats forever: the file holds one pass
+};
+
+// Captures the run (its lines going to `host`) and writes it as a Standard MIDI File at
+// `target`. A run that fails, or a stop of `control`, writes no file.
+ExportOutcome export_midi_file(const ExportSource& source, const std::filesystem::path& target,
+                               performance::RunHost& host, performance::RunControl& control,
+                               const ExportProgress& progress = {});
+
+// As `export_midi_file`, but renders the run's messages into a WAV file through
+// `renderer`; a stop of `control` cancels the render too.
+ExportOutcome export_audio_file(const ExportSource& source, const std::filesystem::path& target,
+                                midi::AudioRenderer& renderer, performance::RunHost& host,
+                                performance::RunControl& control,
+                                const ExportProgress& progress = {});
+
+}  // namespace sorvane::exporting

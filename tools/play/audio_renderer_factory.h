@@ -1,0 +1,12 @@
+#pragma once
+
+#include <memory>
+
+#include "midi/audio_renderer.h"
+
+namespace sorvane::tools {
+
+// The renderer `--export-audio` renders through, or null when the player has none.
+std::unique_ptr<midi::AudioRenderer> make_audio_renderer();
+
+}  // namespace sorvane::tools
