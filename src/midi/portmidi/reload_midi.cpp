@@ -3,22 +3,29 @@
 #include <optional>
 #include <stdexcept>
 
-#include "midi/portmidi/portmidi_backend.h"
+#include "midi/output_choice.h"
 
 namespace sorvane::midi {
 
 namespace {
 
-// The first device that can receive MIDI, whatever its name; else the default output.
 std::optional<std::string> choose_output(const PortMidiBackend& backend) {
-    const std::vector<OutputInfo> outputs = backend.list_outputs();
-    if (!outputs.empty()) {
-        return outputs.front().id;
-    }
-    return backend.default_output_id();
+    const auto device = automatic_port(backend, backend.list_outputs());
+    return device ? std::optional(device->id) : std::nullopt;
 }
 
 }  // namespace
+
+std::optional<OutputInfo> automatic_port(const PortMidiBackend& backend,
+                                         const std::vector<OutputInfo>& devices) {
+    return automatic_device(devices, [&backend]() -> std::optional<OutputInfo> {
+        const auto id = backend.default_output_id();
+        if (!id) {
+            return std::nullopt;
+        }
+        return OutputInfo{*id, backend.device_name(*id)};
+    });
+}
 
 MidiReload reload_midi(PortMidiLibrary& library, MidiOutput& midi_out, bool is_initial) {
     using Status = MidiReload::Status;

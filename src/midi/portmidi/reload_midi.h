@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "midi/midi_output.h"
+#include "midi/portmidi/portmidi_backend.h"
 #include "midi/portmidi/portmidi_library.h"
 
 // Choosing and opening the MIDI output through PortMidi.
@@ -23,9 +26,16 @@ struct MidiReload {
     bool operator==(const MidiReload&) const = default;
 };
 
+// The device taken when the person has chosen none, from `devices` (the outputs of
+// `backend`): the first one that is not ALSA's loopback port, else PortMidi's default
+// output unless it is that port. Throws std::runtime_error when the default output's name
+// cannot be read.
+std::optional<OutputInfo> automatic_port(const PortMidiBackend& backend,
+                                         const std::vector<OutputInfo>& devices);
+
 // `reload_midi`: unless a port is already open (and this is not the initial load),
-// re-initialises PortMidi, opens the first output device, else the default output, and
-// publishes it on `midi_out`. Never throws; a failure is a `failed` result.
+// re-initialises PortMidi, opens the automatic device (`automatic_port`) and publishes it
+// on `midi_out`. Never throws; a failure is a `failed` result.
 MidiReload reload_midi(PortMidiLibrary& library, MidiOutput& midi_out, bool is_initial);
 
 // Closes the output, ignoring a failure, then terminates PortMidi; for the exit. Waits
