@@ -10,6 +10,10 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace sorvane::app {
+class OutputCombo;
+}
+
 // The main window: its widgets in one column, and its close button's route.
 namespace sorvane::app {
 
@@ -42,6 +46,7 @@ class MainWindow : public QWidget {
     QPushButton* btn_play_win = nullptr;
     QPushButton* btn_reload_conf = nullptr;
     QPushButton* btn_reload_midi = nullptr;
+    OutputCombo* output_combo = nullptr;  // beside `btn_reload_midi`
     QLabel* label_log = nullptr;
     QPlainTextEdit* log_area = nullptr;
     QPushButton* btn_clear_log = nullptr;
@@ -52,6 +57,8 @@ class MainWindow : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    QWidget* output_row();
+
     std::function<void()> close_handler_;
 };
 

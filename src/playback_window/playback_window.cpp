@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "midi/instruments.h"
+#include "playback_window/panic_button.h"
 #include "playback_window/play_button_look.h"
 #include "playback_window/run_settings_reader.h"
 #include "playback_window/setting_spin_box.h"
@@ -170,6 +171,8 @@ QWidget* PlaybackWindow::build_play_frame() {
     widgets::set_background(sw_btn_stop, QColor("pink"));
     widgets::add_grid_cell(grid, sw_btn_play, 0, 0, {5, 0, 5, 0});
     widgets::add_grid_cell(grid, sw_btn_stop, 0, 1, {5, 0, 5, 0});
+    sw_btn_panic = new PanicButton(session_, texts_, btn_f);
+    widgets::add_grid_cell(grid, sw_btn_panic, 0, 2, {5, 0, 5, 0});
     return btn_f;
 }
 
@@ -199,6 +202,7 @@ void PlaybackWindow::relabel() {
     sw_lbl_inst->setText(qt("play_inst"));
     sw_btn_close->setText(qt("btn_close"));
     sw_btn_stop->setText(qt("play_btn_stop"));
+    sw_btn_panic->relabel();
     widgets::fit_button_labels(this);
 }
 

@@ -23,6 +23,7 @@ class LoadedFiles;
 // main window, destroyed with it or by its own Close.
 namespace sorvane::playback {
 
+class PanicButton;
 class SettingSpinBox;
 
 class PlaybackWindow : public QWidget {
@@ -72,6 +73,7 @@ class PlaybackWindow : public QWidget {
     QComboBox* sw_inst_c = nullptr;
     QPushButton* sw_btn_play = nullptr;
     QPushButton* sw_btn_stop = nullptr;
+    PanicButton* sw_btn_panic = nullptr;
     QPushButton* sw_btn_close = nullptr;
 
   private:

@@ -12,7 +12,7 @@ struct TextEntry {
     std::string_view en;
 };
 
-constexpr std::array<TextEntry, 35> TEXTS = {{
+constexpr std::array<TextEntry, 42> TEXTS = {{
     {"title", "Sorvane", "Sorvane"},
     {"main_label", "Sorvane", "Sorvane"},
     {"btn_load", "譜面ファイル読み込み", "Load Sheet File"},
@@ -50,6 +50,17 @@ constexpr std::array<TextEntry, 35> TEXTS = {{
     {"play_btn_pause", "一時停止", "Pause"},
     {"play_btn_resume", "再開", "Resume"},
     {"play_btn_stop", "停止", "Stop"},
+    // The choice of output and Panic.
+    {"output_synth", "内蔵シンセサイザー", "Built-in synthesizer"},
+    {"output_none", "なし（ログのみ）", "None (log only)"},
+    {"output_tip", "演奏に使う出力", "The output runs play through"},
+    {"msg_synth_fail",
+     "内蔵シンセサイザーを起動できませんでした: ", "Built-in synthesizer could not start: "},
+    {"msg_synth_starting", "内蔵シンセサイザーを起動しています。",
+     "The built-in synthesizer is starting."},
+    {"msg_output_none", "MIDI出力なし: 演奏はログにのみ書かれます。",
+     "No MIDI output: runs are written to the log only."},
+    {"play_panic", "全音停止", "Panic"},
 }};
 
 // A missing translation would show the bare key in one language only, and a repeated key

@@ -1,0 +1,22 @@
+#include "playback_window/panic_button.h"
+
+#include "session/playback_session.h"
+#include "widgets/widget_look.h"
+
+namespace sorvane::playback {
+
+PanicButton::PanicButton(session::PlaybackSession& session, const WindowTexts& texts,
+                         QWidget* parent)
+    : QPushButton(parent), texts_(texts) {
+    widgets::set_width_in_chars(this, 10);
+    setShortcut(PANIC_SHORTCUT);
+    connect(this, &QPushButton::clicked, &session, &session::PlaybackSession::panic);
+    relabel();
+}
+
+void PanicButton::relabel() {
+    setText(QString::fromStdString(texts_.t("play_panic")));
+    setToolTip(PANIC_SHORTCUT.toString(QKeySequence::NativeText));
+}
+
+}  // namespace sorvane::playback
