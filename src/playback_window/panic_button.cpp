@@ -9,13 +9,14 @@ PanicButton::PanicButton(session::PlaybackSession& session, const WindowTexts& t
                          QWidget* parent)
     : QPushButton(parent), texts_(texts) {
     widgets::set_width_in_chars(this, 10);
-    setShortcut(PANIC_SHORTCUT);
     connect(this, &QPushButton::clicked, &session, &session::PlaybackSession::panic);
     relabel();
 }
 
 void PanicButton::relabel() {
     setText(QString::fromStdString(texts_.t("play_panic")));
+    // A new text takes the shortcut its mnemonic gives: the shortcut is set after it.
+    setShortcut(PANIC_SHORTCUT);
     setToolTip(PANIC_SHORTCUT.toString(QKeySequence::NativeText));
 }
 

@@ -40,12 +40,13 @@ class PanicButtonTest : public QObject {
         program_.app->midi_out().note_on(60, 90);
         program_.recording->clear();
         if (by_shortcut) {
+            // A button's shortcut clicks it a moment later, as a click shown on screen.
             QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
         } else {
             window->sw_btn_panic->click();
         }
-        QCOMPARE(sent(), (std::vector<std::array<int, 3>>{
-                             {0x80, 60, 64}, {0x80, 67, 64}, {0xB0, 123, 0}, {0xB0, 120, 0}}));
+        QTRY_COMPARE(sent(), (std::vector<std::array<int, 3>>{
+                                 {0x80, 60, 64}, {0x80, 67, 64}, {0xB0, 123, 0}, {0xB0, 120, 0}}));
     }
 
     void panicFollowsTheLanguage() {
