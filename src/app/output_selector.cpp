@@ -42,8 +42,9 @@ void OutputSelector::reload(bool is_initial, bool run_under_way) {
         host_.log(text("msg_synth_starting"));
         return;
     }
-    const bool device_open = in_use_.kind == OutputKind::device || run_under_way;
-    if (!is_initial && host_.midi_out().is_open() && device_open) {
+    // A scan would close the device in use, and no output changes under a run's feet.
+    const bool stays = in_use_.kind == OutputKind::device || run_under_way;
+    if (!is_initial && host_.midi_out().is_open() && stays) {
         log_outcome({MidiReload::Status::already_loaded, {}, {}});
         return;
     }
