@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <cmath>
 
+#include "app/output_combo.h"
 #include "widgets/widget_look.h"
 
 namespace sorvane::app {
@@ -63,8 +64,11 @@ void MainWindow::create_menu(const TextLookup& t) {
     btn_reload_midi = new QPushButton(this);
     for (QPushButton* button : {btn_load, btn_play_win, btn_reload_conf, btn_reload_midi}) {
         widgets::set_width_in_chars(button, 28);
-        widgets::add_row(column, button, Qt::AlignHCenter, {0, 1, 0, 1});
+        if (button != btn_reload_midi) {
+            widgets::add_row(column, button, Qt::AlignHCenter, {0, 1, 0, 1});
+        }
     }
+    widgets::add_row(column, output_row(), Qt::AlignHCenter, {0, 1, 0, 1});
     chk_auto_reload = new QCheckBox(this);
     chk_auto_reload->setChecked(true);
     widgets::add_row(column, chk_auto_reload, Qt::AlignHCenter, {0, 1, 0, 1});
@@ -94,6 +98,17 @@ void MainWindow::create_menu(const TextLookup& t) {
 
     column->addStretch();
     relabel(t);
+}
+
+// Reload MIDI Device with the drop-down of the outputs beside it.
+QWidget* MainWindow::output_row() {
+    QWidget* frame = nullptr;
+    QGridLayout* grid = widgets::grid_frame(this, frame);
+    btn_reload_midi->setParent(frame);
+    output_combo = new OutputCombo(frame);
+    widgets::add_grid_cell(grid, btn_reload_midi, 0, 0, {0, 0, 4, 0});
+    widgets::add_grid_cell(grid, output_combo, 0, 1, {4, 0, 0, 0});
+    return frame;
 }
 
 void MainWindow::relabel(const TextLookup& t) {

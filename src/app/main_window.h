@@ -11,6 +11,10 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace sorvane::app {
+class OutputCombo;
+}
+
 // The main window: its widgets in one column, and its close button's route.
 namespace sorvane::app {
 
@@ -44,6 +48,7 @@ class MainWindow : public QWidget {
     QPushButton* btn_reload_conf = nullptr;
     QPushButton* btn_reload_midi = nullptr;
     QCheckBox* chk_auto_reload = nullptr;  // reload on save; on at first
+    OutputCombo* output_combo = nullptr;   // beside `btn_reload_midi`
     QLabel* label_log = nullptr;
     QPlainTextEdit* log_area = nullptr;
     QPushButton* btn_clear_log = nullptr;
@@ -54,6 +59,8 @@ class MainWindow : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    QWidget* output_row();
+
     std::function<void()> close_handler_;
 };
 

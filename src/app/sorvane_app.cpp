@@ -14,6 +14,8 @@
 #include "app/log_file.h"
 #include "app/log_relay.h"
 #include "app/midi_reload_line.h"
+#include "app/output_combo.h"
+#include "app/output_selector.h"
 #include "app/program_places.h"
 #include "app/qt_file_dialogs.h"
 #include "app/workbook_watcher.h"
@@ -47,7 +49,8 @@ AppSeams program_seams() {
     };
 }
 
-SorvaneApp::SorvaneApp(std::unique_ptr<MainWindow> root, AppSeams seams)
+SorvaneApp::SorvaneApp(std::unique_ptr<MainWindow> root, AppSeams seams,
+                       std::unique_ptr<midi::OutputBackend> synth)
     : loaded_files([this](const std::string& line) { log(line); },
                    [this](std::string_view key) { return t(key); }),
       root_(std::move(root)),
@@ -68,6 +71,9 @@ SorvaneApp::SorvaneApp(std::unique_ptr<MainWindow> root, AppSeams seams)
     watcher_ = std::make_unique<WorkbookWatcher>(
         loaded_files, [this](const std::string& line) { log(line); },
         [this](std::string_view key) { return t(key); });
+    outputs_ = std::make_unique<OutputSelector>(
+        *this, [this] { return lang(); }, portmidi_, std::move(synth));
+    outputs_->set_on_changed([this] { show_outputs(); });
     connect_actions();
 
     reload_midi(true);
@@ -91,6 +97,16 @@ void SorvaneApp::connect_actions() {
     connect(root_->btn_close, &QPushButton::clicked, this, &SorvaneApp::on_closing);
     connect(root_->chk_auto_reload, &QCheckBox::toggled, watcher_.get(),
             &WorkbookWatcher::set_enabled);
+    connect(root_->output_combo, &OutputCombo::output_chosen, this, &SorvaneApp::choose_output);
+    connect(&session_, &session::PlaybackSession::state_changed, this, &SorvaneApp::show_outputs);
+}
+
+void SorvaneApp::show_outputs() {
+    if (root_) {
+        root_->output_combo->show_outputs(outputs_->outputs(), outputs_->in_use(),
+                                          !is_playing() && !outputs_->starting(),
+                                          [this](std::string_view key) { return qt(key); });
+    }
 }
 
 std::string_view SorvaneApp::lang() const {
@@ -111,6 +127,7 @@ void SorvaneApp::switch_lang() {
     if (root_) {
         root_->relabel([this](std::string_view key) { return qt(key); });
     }
+    show_outputs();
     session_.language_switched();
     log("Language changed to: " + std::string(lang()));
 }
@@ -203,6 +220,7 @@ playback::ExportSeams SorvaneApp::export_seams() {
 void SorvaneApp::on_closing() {
     session_.conductor().stop();
     // The close waits for a send in progress; a paused or sleeping worker sends nothing.
+    // The notes the run leaves sounding are released first.
     midi::shut_down_midi(portmidi_, midi_out_);
     root_.reset();
     end_process_();
@@ -233,7 +251,19 @@ void SorvaneApp::reload_config(bool is_initial) {
 }
 
 void SorvaneApp::reload_midi(bool is_initial) {
-    log(reload_midi_line(midi::reload_midi(portmidi_, midi_out_, is_initial), lang()));
+    outputs_->reload(is_initial, is_playing());
+}
+
+void SorvaneApp::choose_output(std::size_t index) {
+    // The drop-down is disabled during a run; a choice that still arrives then is refused.
+    if (!is_playing()) {
+        outputs_->choose(index);
+    }
+    show_outputs();
+}
+
+void SorvaneApp::wait_for_output() {
+    outputs_->wait_until_opened();
 }
 
 }  // namespace sorvane::app

@@ -15,6 +15,7 @@
 #include "locations/data_locations.h"
 #include "midi/audio_renderer.h"
 #include "midi/midi_output.h"
+#include "midi/output_backend.h"
 #include "midi/portmidi/portmidi_library.h"
 #include "performance/run_conductor.h"
 #include "playback_window/export_actions.h"
@@ -27,6 +28,7 @@ namespace sorvane::app {
 
 class LogRelay;
 class WorkbookWatcher;
+class OutputSelector;
 
 // What the application takes from its surroundings; tests put their own in place.
 struct AppSeams {
@@ -56,8 +58,11 @@ class SorvaneApp : public QObject, public session::SessionHost {
     // Construction: keeps `root`, makes the program directory the working directory,
     // titles, sizes and places the window, builds its widgets, then opens the MIDI output,
     // makes an installed program's first-start copies and reads the row map, logging each
-    // outcome in that order.
-    SorvaneApp(std::unique_ptr<MainWindow> root, AppSeams seams);
+    // outcome in that order. `synth` is the built-in synthesizer offered beside the MIDI
+    // devices, or null for none; when the output falls to it, it starts on a thread of its
+    // own and logs its outcome when ready.
+    SorvaneApp(std::unique_ptr<MainWindow> root, AppSeams seams,
+               std::unique_ptr<midi::OutputBackend> synth = nullptr);
     ~SorvaneApp() override;
 
     // The main window, or null once `on_closing` has destroyed it.
@@ -104,8 +109,19 @@ class SorvaneApp : public QObject, public session::SessionHost {
     // the one line of the outcome.
     void reload_config(bool is_initial);
 
-    // `reload_midi`: opens an output unless one is open, and logs the one line of the outcome.
+    // `reload_midi`: lists the outputs afresh, keeps the one in use when it still stands,
+    // else opens the person's choice or the automatic one, and logs the outcome.
     void reload_midi(bool is_initial);
+
+    // The person picked the output `index` of the drop-down: it applies at once, between
+    // runs only.
+    void choose_output(std::size_t index);
+
+    // The outputs to choose from and the one in use. UI thread.
+    OutputSelector& outputs() { return *outputs_; }
+
+    // A run's worker waits here while an output is being opened.
+    void wait_for_output() override;
 
     // `base_dir`: the program directory, absolute.
     const std::filesystem::path& base_dir() const { return base_dir_; }
@@ -147,6 +163,7 @@ class SorvaneApp : public QObject, public session::SessionHost {
     void connect_actions();
     // What the playback window's export buttons take from the program.
     playback::ExportSeams export_seams();
+    void show_outputs();
     QString qt(std::string_view key) const;
 
     std::unique_ptr<MainWindow> root_;
@@ -160,6 +177,7 @@ class SorvaneApp : public QObject, public session::SessionHost {
     std::unique_ptr<WorkbookWatcher> watcher_;  // reload on save
     midi::PortMidiLibrary portmidi_;
     midi::MidiOutput midi_out_;
+    std::unique_ptr<OutputSelector> outputs_;
     score::RowMapStore config_;
     // Last, so that it goes first: its runs end while the log, the output and the row map
     // they use are still there.

@@ -1,6 +1,8 @@
 #include "midi/midi_output.h"
 
 #include <algorithm>
+#include <exception>
+#include <utility>
 
 namespace sorvane::midi {
 
@@ -9,6 +11,8 @@ namespace {
 constexpr std::uint8_t PROGRAM_CHANGE = 0xC0;
 constexpr std::uint8_t NOTE_ON = 0x90;
 constexpr std::uint8_t NOTE_OFF = 0x80;
+constexpr std::uint8_t CONTROL_CHANGE = 0xB0;
+constexpr std::uint8_t RELEASE_VELOCITY = 64;
 
 std::uint8_t data_byte(std::int64_t value) {
     return static_cast<std::uint8_t>(std::clamp<std::int64_t>(value, 0, 127));
@@ -43,6 +47,7 @@ void MidiOutput::install(std::unique_ptr<MidiPort> port) noexcept {
         port_->close();
     }
     port_ = std::move(port);
+    sounding_.fill(false);
     open_.store(port_ && !port_->discards(), std::memory_order_release);
 }
 
@@ -58,17 +63,73 @@ bool MidiOutput::note_off(std::int64_t note, std::int64_t velocity) {
     return send(NOTE_OFF, data_byte(note), data_byte(velocity));
 }
 
+bool MidiOutput::control_change(int controller, int value) {
+    return send(CONTROL_CHANGE, data_byte(controller), data_byte(value));
+}
+
 bool MidiOutput::send(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
     std::lock_guard lock(mutex_);
     if (!port_) {
         return false;
     }
+    // Marked before the write: a note whose Note On failed half-way may still sound.
+    if (status == NOTE_ON) {
+        sounding_[data1] = data2 > 0;
+    }
     port_->write_short(status, data1, data2);
+    if (status == NOTE_OFF) {
+        sounding_[data1] = false;
+    }
     return true;
+}
+
+std::vector<int> MidiOutput::sounding_notes() const {
+    std::lock_guard lock(mutex_);
+    std::vector<int> notes;
+    for (std::size_t note = 0; note < sounding_.size(); ++note) {
+        if (sounding_[note]) {
+            notes.push_back(static_cast<int>(note));
+        }
+    }
+    return notes;
+}
+
+void MidiOutput::release_sounding_notes() {
+    std::lock_guard lock(mutex_);
+    release_held_notes();
+}
+
+void MidiOutput::release_held_notes() {
+    std::exception_ptr first_failure;
+    for (std::size_t note = 0; note < sounding_.size(); ++note) {
+        if (!port_ || !std::exchange(sounding_[note], false)) {
+            continue;
+        }
+        try {
+            port_->write_short(NOTE_OFF, static_cast<std::uint8_t>(note), RELEASE_VELOCITY);
+        } catch (...) {
+            if (!first_failure) {
+                first_failure = std::current_exception();
+            }
+        }
+    }
+    if (first_failure) {
+        std::rethrow_exception(first_failure);
+    }
 }
 
 void MidiOutput::close() noexcept {
     std::lock_guard lock(mutex_);
+    install(nullptr);
+}
+
+void MidiOutput::release_and_close() noexcept {
+    std::lock_guard lock(mutex_);
+    try {
+        release_held_notes();
+    } catch (const std::exception&) {
+        // The port is closed next whatever it answered: nothing more can be done for it.
+    }
     install(nullptr);
 }
 

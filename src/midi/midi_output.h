@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace sorvane::midi {
 
@@ -49,16 +51,32 @@ class MidiOutput {
     bool set_instrument(int program);
     bool note_on(std::int64_t note, std::int64_t velocity);
     bool note_off(std::int64_t note, std::int64_t velocity);
+    bool control_change(int controller, int value);
+
+    // The notes struck on the port in place and not released since, lowest first. A Note
+    // On of velocity 0 releases, as receivers take it; a new port starts with none.
+    std::vector<int> sounding_notes() const;
+
+    // A Note Off (velocity 64) for every sounding note, each tried even when another one
+    // fails. Throws the first failure once every note has been tried.
+    void release_sounding_notes();
 
     // Closes the port after any send in progress; later sends find no port.
     void close() noexcept;
 
+    // Releases the sounding notes, ignoring a failure, then closes, all in one hold of the
+    // output: a run still going cannot strike a note in between. For the exit, so that no
+    // note drones on once the program is gone.
+    void release_and_close() noexcept;
+
   private:
     void install(std::unique_ptr<MidiPort> port) noexcept;  // with `mutex_` held
     bool send(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
+    void release_held_notes();  // with `mutex_` held
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::unique_ptr<MidiPort> port_;
+    std::array<bool, 128> sounding_{};  // by note number, for the port in place
     std::atomic<bool> open_{false};
 };
 

@@ -357,12 +357,14 @@ void execute_logic(const xlsx::Worksheet& ws, const score::RowMap& row_map,
         environment.host.log(environment.host.text("msg_play_end"));
     } catch (const std::exception& failure) {
         report_failure(failure, environment.host, run ? run->position() : std::string());
-        if (run) {
-            // A failed run leaves no note hanging.
+        // A failed run leaves no note hanging. A note whose Note Off fails has left the
+        // list already, so each try goes on with the notes after it.
+        for (bool released = !run; !released;) {
             try {
                 run->release_sounding_notes();
+                released = true;
             } catch (const std::exception&) {
-                // The output itself failed; nothing more can be sent.
+                // That note is lost with its output; the others may still be heard.
             }
         }
     }

@@ -15,6 +15,7 @@
 #include "midi/instruments.h"
 #include "playback_window/check_dialog.h"
 #include "playback_window/list_click_guard.h"
+#include "playback_window/panic_button.h"
 #include "playback_window/piece_choice.h"
 #include "playback_window/play_button_look.h"
 #include "playback_window/position_panel.h"
@@ -184,6 +185,8 @@ QWidget* PlaybackWindow::build_play_frame() {
     widgets::set_background(sw_btn_stop, QColor("pink"));
     widgets::add_grid_cell(grid, sw_btn_play, 0, 0, {5, 0, 5, 0});
     widgets::add_grid_cell(grid, sw_btn_stop, 0, 1, {5, 0, 5, 0});
+    sw_btn_panic = new PanicButton(session_, texts_, btn_f);
+    widgets::add_grid_cell(grid, sw_btn_panic, 0, 2, {5, 0, 5, 0});
     return btn_f;
 }
 
@@ -216,6 +219,7 @@ void PlaybackWindow::relabel() {
     sw_btn_stop->setText(qt("play_btn_stop"));
     sw_btn_check->setText(qt("btn_check"));
     export_actions->relabel();
+    sw_btn_panic->relabel();
     widgets::fit_button_labels(this);
 }
 

@@ -29,6 +29,7 @@ class FileDialogs;
 namespace sorvane::playback {
 
 class PositionPanel;
+class PanicButton;
 class SettingSpinBox;
 
 class PlaybackWindow : public QWidget {
@@ -87,6 +88,7 @@ class PlaybackWindow : public QWidget {
     QComboBox* sw_inst_c = nullptr;
     QPushButton* sw_btn_play = nullptr;
     QPushButton* sw_btn_stop = nullptr;
+    PanicButton* sw_btn_panic = nullptr;
     QPushButton* sw_btn_close = nullptr;
     QPushButton* sw_btn_check = nullptr;
     // The dialogs a check's list is saved through; none: it cannot be saved.

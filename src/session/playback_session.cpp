@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "diagnostics/failure_report.h"
+#include "midi/panic.h"
 #include "performance/clock.h"
 #include "performance/run_host.h"
 #include "xlsx/worksheet.h"
@@ -75,6 +76,7 @@ std::uint64_t PlaybackSession::start_run(RunRequest request) {
     // The body holds the sheet, and with it its workbook, until the run is over.
     auto body = [this, ws = std::move(request.ws),
                  settings = std::move(request.settings)](performance::RunControl& control) {
+        host_.wait_for_output();
         const auto row_map = host_.config_offsets();
         AppRunHost host(host_, positions_);
         performance::SteadyClock clock;
@@ -111,6 +113,14 @@ void PlaybackSession::resume() {
 void PlaybackSession::stop() {
     conductor_.stop();
     set_state(false, false);
+}
+
+void PlaybackSession::panic() {
+    try {
+        midi::send_panic(host_.midi_out());
+    } catch (const std::exception& failure) {
+        host_.log(std::string("Error: ") + failure.what());
+    }
 }
 
 void PlaybackSession::final_reset(std::uint64_t run) {

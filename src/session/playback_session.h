@@ -52,6 +52,10 @@ class PlaybackSession : public QObject {
     // `stop_playback`: stops the run under way, in any state, and returns to idle.
     void stop();
 
+    // Panic: silences the output, whatever a run or a device left sounding (`send_panic`);
+    // any state, the run under way goes on. A failure is logged as "Error: " and the reason.
+    void panic();
+
     // The program's language has switched: emits `language_changed`.
     void language_switched();
 

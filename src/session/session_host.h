@@ -24,6 +24,11 @@ class SessionHost {
     // `midi_out`: the output a run sends on.
     virtual midi::MidiOutput& midi_out() = 0;
 
+    // A run's worker, before it looks at `midi_out`: returns once no output is being
+    // opened, so that a run started meanwhile is not played without it. Never on the UI
+    // thread.
+    virtual void wait_for_output() {}
+
     // `config_offsets`: the row map as one whole; a run takes it once, at its start.
     virtual std::shared_ptr<const score::RowMap> config_offsets() const = 0;
 

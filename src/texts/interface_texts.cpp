@@ -164,6 +164,17 @@ constexpr auto TEXTS = std::to_array<TextEntry>({
      "The piece repeats endlessly: the file holds one pass through it"},
     {"msg_export_cancelled", "書き出しを中止しました", "Export cancelled"},
     {"btn_cancel", "キャンセル", "Cancel"},
+    // The choice of output and Panic.
+    {"output_synth", "内蔵シンセサイザー", "Built-in synthesizer"},
+    {"output_none", "なし（ログのみ）", "None (log only)"},
+    {"output_tip", "演奏に使う出力", "The output runs play through"},
+    {"msg_synth_fail",
+     "内蔵シンセサイザーを起動できませんでした: ", "Built-in synthesizer could not start: "},
+    {"msg_synth_starting", "内蔵シンセサイザーを起動しています。",
+     "The built-in synthesizer is starting."},
+    {"msg_output_none", "MIDI出力なし: 演奏はログにのみ書かれます。",
+     "No MIDI output: runs are written to the log only."},
+    {"play_panic", "全音停止", "Panic"},
 });
 
 // A missing translation would show the bare key in one language only, and a repeated key

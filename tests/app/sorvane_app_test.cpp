@@ -441,7 +441,9 @@ class SorvaneAppTest : public QObject {
         const auto record = fake::record();
         QCOMPARE(record.open_streams, 0);
         QCOMPARE(record.writes_to_closed_streams, 0);
-        QCOMPARE(static_cast<int>(record.written.size()), sent.load());
+        // Every Note On that went out, then the Note Off of the note left sounding.
+        QCOMPARE(static_cast<int>(record.written.size()), sent.load() + 1);
+        QCOMPARE(record.written.back(), (fake::Message{0x80, 60, 64}));
     }
 };
 

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -181,6 +183,84 @@ TEST(MidiOutput, ADiscardingPortTakesMessagesButLeavesTheOutputNotOpen) {
     EXPECT_EQ(discarding.events.back(), "close");
     midi_out.note_on(62, 64);
     EXPECT_EQ(device.written, (std::vector<Bytes>{{0x90, 62, 64}}));
+}
+
+// Throws on a Note Off of the notes in `failing`, and records every other message.
+class FailingPort : public MidiPort {
+  public:
+    FailingPort(Journal& journal, std::vector<int> failing)
+        : journal_(journal), failing_(std::move(failing)) {}
+
+    void write_short(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override {
+        if (status == 0x80 &&
+            std::find(failing_.begin(), failing_.end(), data1) != failing_.end()) {
+            throw std::runtime_error("cannot release " + std::to_string(data1));
+        }
+        journal_.written.push_back({status, data1, data2});
+    }
+    void close() noexcept override { journal_.add("close"); }
+
+  private:
+    Journal& journal_;
+    std::vector<int> failing_;
+};
+
+TEST(MidiOutput, RemembersWhichNotesSound) {
+    Journal journal;
+    MidiOutput midi_out;
+    midi_out.publish(std::make_unique<RecordingPort>(journal));
+    midi_out.note_on(64, 80);
+    midi_out.note_on(60, 80);
+    midi_out.note_on(67, 80);
+    midi_out.note_off(64, 64);
+    midi_out.note_on(67, 0);  // velocity 0 is a release
+    midi_out.note_on(200, 80);
+    EXPECT_EQ(midi_out.sounding_notes(), (std::vector<int>{60, 127}));
+
+    midi_out.replace(std::make_unique<RecordingPort>(journal));
+    EXPECT_TRUE(midi_out.sounding_notes().empty());
+}
+
+TEST(MidiOutput, ControlChangeGoesOutOnChannelOne) {
+    Journal journal;
+    MidiOutput midi_out;
+    EXPECT_FALSE(midi_out.control_change(123, 0));
+    midi_out.publish(std::make_unique<RecordingPort>(journal));
+    EXPECT_TRUE(midi_out.control_change(120, 0));
+    EXPECT_TRUE(midi_out.control_change(7, 300));
+    EXPECT_EQ(journal.written, (std::vector<Bytes>{{0xB0, 120, 0}, {0xB0, 7, 127}}));
+}
+
+TEST(MidiOutput, ReleaseTriesEveryNoteThenThrowsTheFirstFailure) {
+    Journal journal;
+    MidiOutput midi_out;
+    midi_out.publish(std::make_unique<FailingPort>(journal, std::vector<int>{60, 64}));
+    for (const int note : {60, 62, 64, 65}) {
+        midi_out.note_on(note, 90);
+    }
+    journal.written.clear();
+    try {
+        midi_out.release_sounding_notes();
+        FAIL() << "no failure";
+    } catch (const std::runtime_error& failure) {
+        EXPECT_STREQ(failure.what(), "cannot release 60");
+    }
+    EXPECT_EQ(journal.written, (std::vector<Bytes>{{0x80, 62, 64}, {0x80, 65, 64}}));
+    EXPECT_TRUE(midi_out.sounding_notes().empty());
+}
+
+TEST(MidiOutput, ReleaseAndCloseSilencesTheNotesBeforeTheClose) {
+    Journal journal;
+    MidiOutput midi_out;
+    midi_out.publish(std::make_unique<FailingPort>(journal, std::vector<int>{61}));
+    midi_out.note_on(61, 90);
+    midi_out.note_on(72, 90);
+    midi_out.release_and_close();
+    EXPECT_FALSE(midi_out.is_open());
+    EXPECT_EQ(journal.written,
+              (std::vector<Bytes>{{0x90, 61, 90}, {0x90, 72, 90}, {0x80, 72, 64}}));
+    EXPECT_EQ(journal.events, std::vector<std::string>{"close"});
+    EXPECT_FALSE(midi_out.note_on(60, 64));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ namespace fake = fake_portmidi;
 const fake::Device INPUT_ONLY{"MIDI In", true, false};
 const fake::Device USB_KEYS{"USB Keys", false, true};
 const fake::Device GS_WAVETABLE{"Microsoft GS Wavetable Synth", false, true};
+const fake::Device MIDI_THROUGH{"Midi Through Port-0", false, true};
 
 using Status = MidiReload::Status;
 
@@ -98,6 +99,16 @@ INSTANTIATE_TEST_SUITE_P(
                                  1,
                                  loaded("Default Out"),
                                  1},
+                      DeviceCase{"the loopback port is passed over",
+                                 {MIDI_THROUGH, USB_KEYS},
+                                 pmNoDevice,
+                                 loaded("USB Keys"),
+                                 1},
+                      DeviceCase{"a loopback port alone is no choice, nor as the default",
+                                 {MIDI_THROUGH},
+                                 0,
+                                 NOT_FOUND,
+                                 std::nullopt},
                       DeviceCase{"invalid bytes dropped from the name",
                                  {{"Synth\xFF \xE3\x82\xB7\x80nth\xC3", false, true}},
                                  pmNoDevice,

@@ -223,6 +223,28 @@ TEST(PerformanceRun, AFailedEndNoteOffSendsEachOtherNoteOffOnce) {
     EXPECT_EQ(run.lines().back(), "Error: the port went away (section 1, measure 2, column 3)");
 }
 
+TEST(PerformanceRun, AFailedReleaseGoesOnToEveryOtherSoundingNote) {
+    // Three notes sound to the end; the first two of their note-offs fail in a row, the
+    // second already in the release of the failed run.
+    ScoreSheet sheet;
+    sheet.measures(2, 2, 1).left(1, 2, "1").right(2, 2, "2").right(1, 2, "3");
+    sheet.left(1, 3, "-").right(2, 3, "|").right(1, 3, "U");
+    TestRun run(Output::recording);
+    int note_offs = 0;
+    run.on_send = [&](const SentMessage& message) {
+        if (message.status == 0x80 && ++note_offs <= 2)
+            throw std::runtime_error("the port went away");
+    };
+    run.play(sheet.build());
+    std::vector<Bytes> note_off_bytes;
+    for (const auto& message : bytes_of(run.sent)) {
+        if (message.status == 0x80)
+            note_off_bytes.push_back(message);
+    }
+    EXPECT_EQ(note_off_bytes, (std::vector<Bytes>{{0x80, 64, 64}, {0x80, 62, 64}, {0x80, 60, 64}}));
+    EXPECT_EQ(run.lines().back(), "Error: the port went away");
+}
+
 TEST(PerformanceRun, NotesBeforeTheStartMeasureNeverSound) {
     ScoreSheet sheet;
     sheet.measures(2).right(1, 2, "1").right(2, 6, "#*");
