@@ -9,6 +9,7 @@ namespace {
 constexpr std::uint8_t PROGRAM_CHANGE = 0xC0;
 constexpr std::uint8_t NOTE_ON = 0x90;
 constexpr std::uint8_t NOTE_OFF = 0x80;
+constexpr std::uint8_t PERCUSSION_CHANNEL = 0x09;  // channel 10
 
 std::uint8_t data_byte(std::int64_t value) {
     return static_cast<std::uint8_t>(std::clamp<std::int64_t>(value, 0, 127));
@@ -56,6 +57,14 @@ bool MidiOutput::note_on(std::int64_t note, std::int64_t velocity) {
 
 bool MidiOutput::note_off(std::int64_t note, std::int64_t velocity) {
     return send(NOTE_OFF, data_byte(note), data_byte(velocity));
+}
+
+bool MidiOutput::percussion_on(std::int64_t note, std::int64_t velocity) {
+    return send(NOTE_ON | PERCUSSION_CHANNEL, data_byte(note), data_byte(velocity));
+}
+
+bool MidiOutput::percussion_off(std::int64_t note, std::int64_t velocity) {
+    return send(NOTE_OFF | PERCUSSION_CHANNEL, data_byte(note), data_byte(velocity));
 }
 
 bool MidiOutput::send(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {

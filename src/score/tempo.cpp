@@ -22,6 +22,16 @@ constexpr std::int64_t TEMPO_COLUMN = 3;
 
 }  // namespace
 
+namespace {
+
+// The note value of one step, from the first section's step cell.
+double step_ratio(const xlsx::Worksheet& ws, const Section& first_section) {
+    const std::int64_t inf_row = named_row(first_section, "INF", first_section.inf_r);
+    return get_note_ratio(ws.cell_text(inf_row, STEP_COLUMN));
+}
+
+}  // namespace
+
 double get_note_ratio(std::string_view text) {
     const std::string_view value = text::trim(text);
     if (is_blank_text(value)) {
@@ -62,8 +72,11 @@ double step_duration(const xlsx::Worksheet& ws, const Section& first_section, do
         tempo = *number;
     }
     const double full_dur = 60.0 / tempo / reference_ratio;
-    const double step_ratio = get_note_ratio(ws.cell_text(inf_row, STEP_COLUMN));
-    return full_dur * step_ratio / std::max(SLOWEST_SPEED_FACTOR, speed_factor);
+    return full_dur * step_ratio(ws, first_section) / std::max(SLOWEST_SPEED_FACTOR, speed_factor);
+}
+
+double steps_per_quarter(const xlsx::Worksheet& ws, const Section& first_section) {
+    return FALLBACK_RATIO / step_ratio(ws, first_section);
 }
 
 }  // namespace sorvane::score

@@ -19,4 +19,8 @@ double get_note_ratio(std::string_view text);
 // reason when the tempo is no number or is 0.
 double step_duration(const xlsx::Worksheet& ws, const Section& first_section, double speed_factor);
 
+// How many steps a quarter note lasts, from the step cell (B) of the first section's INF
+// row: 2 for eighth-note steps, 4/3 for dotted eighths.
+double steps_per_quarter(const xlsx::Worksheet& ws, const Section& first_section);
+
 }  // namespace sorvane::score

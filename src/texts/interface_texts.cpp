@@ -12,7 +12,7 @@ struct TextEntry {
     std::string_view en;
 };
 
-constexpr std::array<TextEntry, 35> TEXTS = {{
+constexpr std::array<TextEntry, 47> TEXTS = {{
     {"title", "Sorvane", "Sorvane"},
     {"main_label", "Sorvane", "Sorvane"},
     {"btn_load", "譜面ファイル読み込み", "Load Sheet File"},
@@ -50,6 +50,21 @@ constexpr std::array<TextEntry, 35> TEXTS = {{
     {"play_btn_pause", "一時停止", "Pause"},
     {"play_btn_resume", "再開", "Resume"},
     {"play_btn_stop", "停止", "Stop"},
+    // The practice tools: loop, count-in, metronome, mutes and the speed while playing.
+    {"msg_loop_pass", "ループ: {}回目", "Loop: pass {}"},
+    {"msg_loop_not_reached", "ループ終点（{}小節目）に届かないまま演奏が終わりました",
+     "The loop end (measure {}) was not reached"},
+    {"msg_loop_once", "実時間で演奏しないため、ループは繰り返しません",
+     "Without real time the loop is not repeated"},
+    {"play_loop_to", "ループ終点:", "Loop to:"},
+    {"play_count_in", "カウントイン", "Count-in"},
+    {"play_metronome", "メトロノーム", "Metronome"},
+    {"play_mute", "ミュート:", "Mute:"},
+    {"play_mute_right", "右手", "Right"},
+    {"play_mute_left", "左手", "Left"},
+    {"play_speed_in_force", "演奏中の速度: ", "Speed in force: "},
+    {"play_speed_faster", "速く (+5%)", "Faster (+5%)"},
+    {"play_speed_slower", "遅く (-5%)", "Slower (-5%)"},
 }};
 
 // A missing translation would show the bare key in one language only, and a repeated key

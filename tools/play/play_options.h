@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "performance/performance_run.h"
+#include "performance/voice_mute.h"
 
 namespace sorvane::tools {
 
@@ -18,6 +19,8 @@ struct PlayOptions {
     std::optional<std::string> clock;   // "virtual" or "real"
     // Stops the run, as Stop does, after this many played columns.
     std::optional<std::int64_t> max_columns;
+    // The voices the run does not sound (--mute R|L|R_3,L_1,...).
+    performance::VoiceMask muted = 0;
     std::string workbook;
     std::string sheet;
 };
@@ -25,7 +28,9 @@ struct PlayOptions {
 inline constexpr const char* PLAY_USAGE =
     "usage: sorvane-play [--conf PATH] [--lang jp|en] [--speed X] [--start N] [--transpose N] "
     "[--volume N] [--instrument NAME] [--trace PATH] [--clock virtual|real] [--max-columns N] "
-    "WORKBOOK SHEET\n"
+    "[--mute R|L|R_1,...,L_10] [--loop-to N] [--count-in] [--metronome] WORKBOOK SHEET\n"
+    "--loop-to plays from the start measure to measure N again and again until a stop; "
+    "without --trace nothing keeps time, and the run plays a single pass\n"
     "exit status: 0 when the run ended, 2 on a usage error or an unreadable workbook, 3 when "
     "the run ended with \"Error: \", 130 after Ctrl+C (SIGINT) and 143 after SIGTERM, which "
     "stop the run as Stop does";
