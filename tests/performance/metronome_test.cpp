@@ -24,7 +24,7 @@ TEST(Metronome, ClicksTheStepNearestEachBeatAndAccentsTheFirst) {
     const Case cases[] = {
         {4, 1.0, {A, B, B, B}},              // quarter-note steps
         {8, 2.0, {A, N, B, N, B, N, B, N}},  // eighths
-        {6, 4.0 / 3.0, {A, B, N, B, B, N}},  // dotted eighths: beats at 0, 4/3, 8/3, 4, 16/3
+        {6, 4.0 / 3.0, {A, B, N, B, B, B}},  // dotted eighths: beats at 0, 4/3, 8/3, 4, 16/3
         {3, 0.5, {A, B, B}},                 // half-note steps: every step holds a beat
         {3, 0.0, {A, B, B}},                 // no readable beat: every step
     };
