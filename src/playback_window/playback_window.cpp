@@ -1,6 +1,7 @@
 #include "playback_window/playback_window.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -12,7 +13,9 @@
 #include <stdexcept>
 
 #include "midi/instruments.h"
+#include "playback_window/mute_panel.h"
 #include "playback_window/play_button_look.h"
+#include "playback_window/practice_panel.h"
 #include "playback_window/run_settings_reader.h"
 #include "playback_window/setting_spin_box.h"
 #include "widgets/widget_look.h"
@@ -88,6 +91,11 @@ void PlaybackWindow::build_widgets() {
     widgets::add_row(column, sw_title_label, Qt::AlignHCenter, {0, 15, 0, 0});
 
     widgets::add_row(column, build_list_frame(), {}, {0, 30, 0, 0});
+    practice_panel = new PracticePanel(texts_, speed_v, this);
+    widgets::add_row(column, practice_panel, Qt::AlignHCenter, {0, 0, 0, 5});
+    mute_panel = new MutePanel(texts_, this);
+    mute_panel->show_muted(session_.muted_voices());
+    widgets::add_row(column, mute_panel, Qt::AlignHCenter, {0, 0, 0, 5});
     widgets::add_row(column, build_play_frame(), Qt::AlignHCenter, {0, 5, 0, 5});
 
     sw_btn_close = sized_button(this, 14);
@@ -184,6 +192,9 @@ void PlaybackWindow::connect_actions() {
     connect(&session_, &session::PlaybackSession::state_changed, this, &PlaybackWindow::show_state);
     connect(&session_, &session::PlaybackSession::language_changed, this,
             &PlaybackWindow::update_selection_window_text);
+    connect(mute_panel, &MutePanel::mutes_changed, &session_,
+            &session::PlaybackSession::set_muted_voices);
+    connect(practice_panel, &PracticePanel::speed_changed, this, &PlaybackWindow::change_speed);
 }
 
 void PlaybackWindow::relabel() {
@@ -199,6 +210,8 @@ void PlaybackWindow::relabel() {
     sw_lbl_inst->setText(qt("play_inst"));
     sw_btn_close->setText(qt("btn_close"));
     sw_btn_stop->setText(qt("play_btn_stop"));
+    practice_panel->relabel();
+    mute_panel->relabel();
     widgets::fit_button_labels(this);
 }
 
@@ -271,10 +284,12 @@ std::optional<session::RunRequest> PlaybackWindow::prepare_run() {
         return std::nullopt;
     }
     try {
-        return session::RunRequest{
-            std::move(ws), *sheet_name,
-            read_run_settings({speed_v->text(), start_msr_v->text(), transpose_v->text(),
-                               volume_v->text(), sw_inst_c->currentText()})};
+        auto settings = read_run_settings(
+            {speed_v->text(), start_msr_v->text(), transpose_v->text(), volume_v->text(),
+             sw_inst_c->currentText(), practice_panel->loop_to_v->text()});
+        settings.practice.count_in = practice_panel->count_in_v->isChecked();
+        settings.practice.metronome = practice_panel->metronome_v->isChecked();
+        return session::RunRequest{std::move(ws), *sheet_name, std::move(settings)};
     } catch (const std::invalid_argument& refusal) {
         session_.log(std::string("Error: ") + refusal.what());
         return std::nullopt;
@@ -290,6 +305,12 @@ void PlaybackWindow::show_state(session::PlayState state, std::uint64_t ended_ru
         return;
     }
     show_play_state(sw_btn_play, state, texts_);
+    practice_panel->show_speed_in_force(session_.speed_in_force());
+}
+
+void PlaybackWindow::change_speed(double factor) {
+    session_.change_speed(factor);
+    practice_panel->show_speed_in_force(session_.speed_in_force());
 }
 
 void PlaybackWindow::update_selection_window_text() {

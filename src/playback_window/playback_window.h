@@ -23,6 +23,8 @@ class LoadedFiles;
 // main window, destroyed with it or by its own Close.
 namespace sorvane::playback {
 
+class MutePanel;
+class PracticePanel;
 class SettingSpinBox;
 
 class PlaybackWindow : public QWidget {
@@ -73,6 +75,8 @@ class PlaybackWindow : public QWidget {
     QPushButton* sw_btn_play = nullptr;
     QPushButton* sw_btn_stop = nullptr;
     QPushButton* sw_btn_close = nullptr;
+    PracticePanel* practice_panel = nullptr;
+    MutePanel* mute_panel = nullptr;
 
   private:
     void build_widgets();
@@ -83,6 +87,7 @@ class PlaybackWindow : public QWidget {
     void relabel();
     std::optional<session::RunRequest> prepare_run();
     void show_state(session::PlayState state, std::uint64_t ended_run);
+    void change_speed(double factor);
     QString qt(std::string_view key) const;
 
     session::PlaybackSession& session_;

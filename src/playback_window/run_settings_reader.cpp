@@ -46,6 +46,9 @@ performance::RunSettings read_run_settings(const SettingTexts& texts) {
     settings.transpose = read_integer("Transpose", texts.transpose, WholeSetting::transpose);
     settings.volume = read_integer("Volume", texts.volume, WholeSetting::volume);
     settings.inst_name = texts.inst_name.toStdString();
+    if (!texts.loop_to.trimmed().isEmpty()) {
+        settings.practice.loop_to = read_integer("Loop To", texts.loop_to, WholeSetting::start_msr);
+    }
     return settings;
 }
 

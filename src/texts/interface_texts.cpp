@@ -12,7 +12,7 @@ struct TextEntry {
     std::string_view en;
 };
 
-constexpr std::array<TextEntry, 47> TEXTS = {{
+constexpr std::array<TextEntry, 45> TEXTS = {{
     {"title", "Sorvane", "Sorvane"},
     {"main_label", "Sorvane", "Sorvane"},
     {"btn_load", "譜面ファイル読み込み", "Load Sheet File"},
@@ -63,8 +63,6 @@ constexpr std::array<TextEntry, 47> TEXTS = {{
     {"play_mute_right", "右手", "Right"},
     {"play_mute_left", "左手", "Left"},
     {"play_speed_in_force", "演奏中の速度: ", "Speed in force: "},
-    {"play_speed_faster", "速く (+5%)", "Faster (+5%)"},
-    {"play_speed_slower", "遅く (-5%)", "Slower (-5%)"},
 }};
 
 // A missing translation would show the bare key in one language only, and a repeated key
