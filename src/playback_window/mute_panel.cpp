@@ -22,18 +22,18 @@ MutePanel::MutePanel(const WindowTexts& texts, QWidget* parent) : QWidget(parent
     grid->setHorizontalSpacing(1);
     grid->setVerticalSpacing(1);
     title_ = new QLabel(this);
-    grid->addWidget(title_, 0, 0, 2, 1, Qt::AlignVCenter);
+    grid->addWidget(title_, 0, 0, 1, 1 + score::VOICES_PER_HAND, Qt::AlignLeft);
     right_hand = toggle({});
     left_hand = toggle({});
     widgets::set_width_in_chars(right_hand, HAND_BUTTON_CHARS);
     widgets::set_width_in_chars(left_hand, HAND_BUTTON_CHARS);
-    grid->addWidget(right_hand, 0, 1);
-    grid->addWidget(left_hand, 1, 1);
+    grid->addWidget(right_hand, 1, 0);
+    grid->addWidget(left_hand, 2, 0);
     for (int track = 0; track < score::TRACK_COUNT; ++track) {
         voices[track] = toggle(QString::number(score::voice_number(track)));
         widgets::set_width_in_chars(voices[track], VOICE_BUTTON_CHARS);
-        grid->addWidget(voices[track], score::is_right_hand(track) ? 0 : 1,
-                        2 + score::voice_number(track) - 1);
+        grid->addWidget(voices[track], score::is_right_hand(track) ? 1 : 2,
+                        score::voice_number(track));
     }
     relabel();
 }

@@ -28,6 +28,7 @@ namespace {
 
 constexpr QSize WINDOW_SIZE{540, 550};
 constexpr int OFFSET_RIGHT_OF_MAIN = 515;
+constexpr int SIDE_BY_SIDE_GAP = 12;
 
 QString to_qt(const std::string& text) {
     return QString::fromStdString(text);
@@ -52,6 +53,18 @@ QPushButton* sized_button(QWidget* parent, int chars) {
     auto* button = new QPushButton(parent);
     widgets::set_width_in_chars(button, chars);
     return button;
+}
+
+// The practice tools stand beside the settings and the buttons, so the window keeps its size.
+QWidget* side_by_side(QWidget* parent, std::initializer_list<QWidget*> parts) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(SIDE_BY_SIDE_GAP);
+    for (QWidget* part : parts) {
+        layout->addWidget(part, 0, Qt::AlignVCenter);
+    }
+    return row;
 }
 
 }  // namespace
@@ -91,12 +104,10 @@ void PlaybackWindow::build_widgets() {
     widgets::add_row(column, sw_title_label, Qt::AlignHCenter, {0, 15, 0, 0});
 
     widgets::add_row(column, build_list_frame(), {}, {0, 30, 0, 0});
-    practice_panel = new PracticePanel(texts_, speed_v, this);
-    widgets::add_row(column, practice_panel, Qt::AlignHCenter, {0, 0, 0, 5});
     mute_panel = new MutePanel(texts_, this);
     mute_panel->show_muted(session_.muted_voices());
-    widgets::add_row(column, mute_panel, Qt::AlignHCenter, {0, 0, 0, 5});
-    widgets::add_row(column, build_play_frame(), Qt::AlignHCenter, {0, 5, 0, 5});
+    widgets::add_row(column, side_by_side(this, {build_play_frame(), mute_panel}), Qt::AlignHCenter,
+                     {0, 5, 0, 5});
 
     sw_btn_close = sized_button(this, 14);
     widgets::add_row(column, sw_btn_close, Qt::AlignHCenter, {0, 25, 0, 10});
@@ -126,7 +137,10 @@ QWidget* PlaybackWindow::build_list_frame() {
     sheet_list = list_box(ctrl_container, 6);
     widgets::add_row(column, sheet_list, {}, {20, 5, 20, 5});
 
-    widgets::add_row(column, build_settings_frame(), Qt::AlignHCenter, {0, 5, 0, 5});
+    QWidget* settings = build_settings_frame();
+    practice_panel = new PracticePanel(texts_, speed_v, ctrl_container);
+    widgets::add_row(column, side_by_side(ctrl_container, {settings, practice_panel}),
+                     Qt::AlignHCenter, {0, 5, 0, 5});
     return ctrl_container;
 }
 
