@@ -212,9 +212,9 @@ MarkOutcome PerformanceRun::walk_section(const std::optional<MarkOutcome>& arriv
             return MarkOutcome::finish();
         }
         const MarkOutcome outcome = play_measure();
+        // The loop's last measure ends the pass, whatever its marks say.
         if (loop_.pass_over()) {
-            return MarkOutcome::finish();  // the loop's last measure ends the pass, whatever its
-                                           // marks say
+            return MarkOutcome::finish();
         }
         if (outcome.ends_measure()) {
             return outcome;
