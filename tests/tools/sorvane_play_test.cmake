@@ -147,7 +147,7 @@ execute_process(COMMAND ${PLAYER} --loop-to 2 --trace ${WORK_DIR}/loop.trace ${W
     OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE status)
 expect_same("${status}" "2" "The exit status of an endless traced loop")
 # The count-in clicks on channel 10 before the first note, a measure earlier.
-execute_process(COMMAND ${PLAYER} --count-in --max-columns 1 --trace ${WORK_DIR}/count_in.trace
+execute_process(COMMAND ${PLAYER} --count-in --max-columns 2 --trace ${WORK_DIR}/count_in.trace
         ${WORKBOOK} "Ode to Joy"
     OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE status)
 file(STRINGS ${WORK_DIR}/count_in.trace clicks REGEX " 99 25 ")
