@@ -13,6 +13,7 @@ constexpr std::uint8_t NOTE_ON = 0x90;
 constexpr std::uint8_t NOTE_OFF = 0x80;
 constexpr std::uint8_t CONTROL_CHANGE = 0xB0;
 constexpr std::uint8_t RELEASE_VELOCITY = 64;
+constexpr std::uint8_t PERCUSSION_CHANNEL = 0x09;  // channel 10
 
 std::uint8_t data_byte(std::int64_t value) {
     return static_cast<std::uint8_t>(std::clamp<std::int64_t>(value, 0, 127));
@@ -65,6 +66,14 @@ bool MidiOutput::note_off(std::int64_t note, std::int64_t velocity) {
 
 bool MidiOutput::control_change(int controller, int value) {
     return send(CONTROL_CHANGE, data_byte(controller), data_byte(value));
+}
+
+bool MidiOutput::percussion_on(std::int64_t note, std::int64_t velocity) {
+    return send(NOTE_ON | PERCUSSION_CHANNEL, data_byte(note), data_byte(velocity));
+}
+
+bool MidiOutput::percussion_off(std::int64_t note, std::int64_t velocity) {
+    return send(NOTE_OFF | PERCUSSION_CHANNEL, data_byte(note), data_byte(velocity));
 }
 
 bool MidiOutput::send(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {

@@ -23,7 +23,8 @@ class MidiPort {
 
 // `midi_out`: empty until a port has been opened completely, then that port until exit,
 // unless the port is replaced between runs. Sends, replacing and the close are serialised,
-// so no port is closed inside a send. All messages go out on channel 1.
+// so no port is closed inside a send. The instrument and the notes go out on channel 1, the
+// clicks of the count-in and the metronome on channel 10, the General MIDI percussion.
 //
 // A port that discards (the null port) takes the messages sent but does not make the
 // output open: a run with it plays as with no device, and `reload_midi` still looks for
@@ -60,6 +61,8 @@ class MidiOutput {
     // A Note Off (velocity 64) for every sounding note, each tried even when another one
     // fails. Throws the first failure once every note has been tried.
     void release_sounding_notes();
+    bool percussion_on(std::int64_t note, std::int64_t velocity);
+    bool percussion_off(std::int64_t note, std::int64_t velocity);
 
     // Closes the port after any send in progress; later sends find no port.
     void close() noexcept;

@@ -14,6 +14,9 @@
 #include "notation/column_resolver.h"
 #include "notation/pitch_tables.h"
 #include "performance/clock.h"
+#include "performance/log_text.h"
+#include "performance/loop_range.h"
+#include "performance/metronome.h"
 #include "performance/navigation_marks.h"
 #include "performance/prescan.h"
 #include "performance/run_control.h"
@@ -22,6 +25,7 @@
 #include "performance/step_line.h"
 #include "performance/step_schedule.h"
 #include "performance/visited_measures.h"
+#include "performance/voice_mute.h"
 #include "score/blank_text.h"
 #include "score/sheet_layout.h"
 #include "score/tempo.h"
@@ -64,15 +68,24 @@ class PerformanceRun {
           settings_(settings),
           env_(environment),
           sects_info_(std::move(sections)),
-          schedule_(final_speed) {}
+          schedule_(final_speed),
+          loop_(settings.practice.loop_to),
+          speed_factor_(settings.speed_factor),
+          muted_(settings.practice.live ? settings.practice.live->muted() : 0) {
+        if (env_.realtime && (settings.practice.count_in || settings.practice.metronome)) {
+            metronome_.emplace(env_.midi_out, score::steps_per_quarter(ws_, sects_info_.front()));
+        }
+    }
 
     void prescan() { prescan_measures(ws_, sects_info_, settings_.start_msr, state_.notes); }
     void walk();
-    void end_walk() { env_.host.walk_ended(schedule_.duration_of(sounded_steps_)); }
+    void end_walk();
     void release_sounding_notes();
     std::string position() const;
 
   private:
+    void walk_pass();
+    void start_next_pass();
     MarkOutcome walk_section(const std::optional<MarkOutcome>& arrival);
     std::int64_t entry_column(const score::Section& section, std::int64_t first,
                               const std::optional<MarkOutcome>& arrival) const;
@@ -84,6 +97,16 @@ class PerformanceRun {
     void report_position();
     void release_ended_notes(const TrackTexts& texts);
     void strike(const TrackPitches& struck);
+    // The practice tools' part of a step.
+    void follow_live_controls();
+    VoiceMask live_mutes() const;
+    void count_in();
+    void click();
+    bool hold_while_paused();
+    VoiceMask heard_voices() const;
+    void silence(VoiceMask voices);
+    void restrike(VoiceMask voices);
+    void forget_unheard_notes();
     void gap_before(bool onset);
     // The voice sounds `pitch` (untransposed) from now on.
     void sound(int track, Pitch pitch) {
@@ -106,13 +129,54 @@ class PerformanceRun {
     RunState state_;
     WalkPosition walk_;
     VisitedMeasures visited_;
-    std::int64_t sounded_steps_ = 0;  // the play time so far, in steps
+    LoopRange loop_;
+    double speed_factor_;                 // the speed ratio in force
+    std::optional<Metronome> metronome_;  // when a count-in or the metronome clicks
+    bool counted_in_ = false;
+    VoiceMask muted_;  // the voices muted at the step under way
+    // The voices whose sounding note the listener does not hear: struck while muted, or
+    // ended early by a mute or a pause. Their notes get no further Note Off.
+    VoiceMask unheard_ = 0;
 };
+
+// Passes of a loop follow each other until a stop; each walks the sheet afresh. Without
+// real time nothing but a stop would end them, so such a run plays a single pass.
+void PerformanceRun::walk() {
+    walk_pass();
+    while (loop_.pass_over() && env_.realtime && !stopped()) {
+        start_next_pass();
+        walk_pass();
+    }
+    if (!stopped()) {
+        loop_.report_end(env_.host, env_.realtime);
+    }
+}
+
+// A new pass begins as a run started at the start measure would, with the context of the
+// pre-scan, but keeps time: the schedule goes on, so its first step falls one step after
+// the last step of the pass before. The notes still sounding end at that seam.
+void PerformanceRun::start_next_pass() {
+    forget_unheard_notes();
+    release_sounding_notes();
+    loop_.begin_next_pass(env_.host);
+    state_ = RunState{};
+    walk_ = WalkPosition{};
+    visited_ = VisitedMeasures{};
+    prescan();
+}
+
+void PerformanceRun::end_walk() {
+    env_.host.walk_ended(schedule_.played());
+    if (metronome_) {
+        metronome_->release();
+    }
+    forget_unheard_notes();
+}
 
 // Every outcome of the marks is carried out here: a jump enters its section at the
 // target, a finish ends the walk, and a section that ends without either passes the walk
 // on to the next section.
-void PerformanceRun::walk() {
+void PerformanceRun::walk_pass() {
     std::optional<MarkOutcome> arrival;
     while (state_.s_idx < sects_info_.size() && !stopped()) {
         const MarkOutcome outcome = walk_section(std::exchange(arrival, std::nullopt));
@@ -148,7 +212,12 @@ MarkOutcome PerformanceRun::walk_section(const std::optional<MarkOutcome>& arriv
         if (repeats_endlessly()) {
             return MarkOutcome::finish();
         }
-        if (const MarkOutcome outcome = play_measure(); outcome.ends_measure()) {
+        const MarkOutcome outcome = play_measure();
+        // The loop's last measure ends the pass, whatever its marks say.
+        if (loop_.pass_over()) {
+            return MarkOutcome::finish();
+        }
+        if (outcome.ends_measure()) {
             return outcome;
         }
         walk_.c_col += state_.current_m_w;
@@ -176,11 +245,7 @@ bool PerformanceRun::repeats_endlessly() {
     if (env_.realtime || !visited_.revisit(state_, walk_.c_col)) {
         return false;
     }
-    std::string line = env_.host.text("msg_endless");
-    if (const auto at = line.find("{}"); at != std::string::npos) {
-        line.replace(at, 2, std::to_string(walk_.cur_msr));
-    }
-    env_.host.log(std::move(line));
+    env_.host.log(numbered_text(env_.host, "msg_endless", walk_.cur_msr));
     return true;
 }
 
@@ -201,7 +266,7 @@ MarkOutcome PerformanceRun::play_measure() {
 MarkOutcome PerformanceRun::play_column() {
     const score::Section& section = sects_info_[state_.s_idx];
     const bool sounding = walk_.cur_msr >= settings_.start_msr;
-    if (sounding && env_.control.wait_while_paused()) {
+    if (sounding && hold_while_paused()) {
         schedule_.restart();  // time stood still while paused
     }
     auto context = marks();
@@ -214,6 +279,7 @@ MarkOutcome PerformanceRun::play_column() {
                               column);
     if (sounding) {
         sounding_step(column.notes, column.texts);
+        loop_.column_played(walk_.cur_msr, walk_.sub == state_.current_m_w - 1);
     } else {
         silent_step(column.notes, column.texts);
     }
@@ -227,14 +293,18 @@ MarkOutcome PerformanceRun::play_column() {
 }
 
 void PerformanceRun::sounding_step(const TrackPitches& col_res, const TrackTexts& texts) {
+    follow_live_controls();
+    count_in();
     if (env_.realtime) {
         schedule_.start_step(env_.clock.now());
     }
     report_position();
+    click();
     release_ended_notes(texts);
     const TrackPitches struck = struck_notes(col_res, texts);
     strike(struck);
-    std::string line = step_line(walk_.cur_msr, walk_.sub + 1, struck, settings_.transpose);
+    std::string line =
+        step_line(walk_.cur_msr, walk_.sub + 1, audible_notes(struck, muted_), settings_.transpose);
     if (!line.empty()) {
         env_.host.log(std::move(line));
     }
@@ -244,9 +314,9 @@ void PerformanceRun::sounding_step(const TrackPitches& col_res, const TrackTexts
 }
 
 void PerformanceRun::report_position() {
-    env_.host.position(RunPosition{state_.s_idx, walk_.cur_msr, walk_.sub + 1, walk_.col,
-                                   schedule_.duration_of(sounded_steps_)});
-    ++sounded_steps_;
+    env_.host.position(
+        RunPosition{state_.s_idx, walk_.cur_msr, walk_.sub + 1, walk_.col, schedule_.played()});
+    schedule_.count_played();
 }
 
 // Every note-off of the column goes out before its first note-on: a voice's note ends
@@ -257,7 +327,9 @@ void PerformanceRun::release_ended_notes(const TrackTexts& texts) {
         if (notation::is_hold_marker(texts[track]) || !active[track]) {
             continue;
         }
-        env_.midi_out.note_off(sent_note(*active[track]), note_off_velocity);
+        if (!has_voice(unheard_, track)) {
+            env_.midi_out.note_off(sent_note(*active[track]), note_off_velocity);
+        }
         if (score::is_blank_text(texts[track])) {
             active[track].reset();
         }
@@ -270,12 +342,18 @@ void PerformanceRun::strike(const TrackPitches& struck) {
         if (!struck[track]) {
             continue;
         }
+        if (has_voice(muted_, track)) {
+            sound(track, *struck[track]);  // resolved as ever, only not heard
+            unheard_ |= voice_bit(track);
+            continue;
+        }
         // A stopped run releases the notes of its last column at once: no gap needed.
         if (env_.realtime && !stopped()) {
             gap_before(std::exchange(first, false));
         }
         env_.midi_out.note_on(sent_note(*struck[track]), settings_.volume);  // when a port is open
         sound(track, *struck[track]);
+        unheard_ &= ~voice_bit(track);
     }
 }
 
@@ -294,10 +372,121 @@ void PerformanceRun::silent_step(const TrackPitches& col_res, const TrackTexts& 
     for (int track = 0; track < TRACK_COUNT; ++track) {
         if (struck[track]) {
             sound(track, *struck[track]);
+            // Only a muted voice's note is known to go unheard when the run sounds it on.
+            unheard_ = has_voice(live_mutes(), track) ? unheard_ | voice_bit(track)
+                                                      : unheard_ & ~voice_bit(track);
         } else if (score::is_blank_text(texts[track])) {
             state_.notes.active_notes[track].reset();
         }
     }
+}
+
+// A change of the speed or the mutes takes effect from the step that reads it. A voice
+// muted while it sounds ends its note here, at the step's boundary, on the worker that
+// owns the notes, rather than on the UI thread in the middle of a step.
+void PerformanceRun::follow_live_controls() {
+    const LiveControls* live = settings_.practice.live.get();
+    if (live == nullptr) {
+        return;
+    }
+    if (const double factor = live->speed_factor(); factor != speed_factor_) {
+        speed_factor_ = factor;
+        schedule_.change_step(score::step_duration(ws_, sects_info_.front(), factor));
+    }
+    muted_ = live->muted();
+    silence(muted_);
+}
+
+VoiceMask PerformanceRun::live_mutes() const {
+    const LiveControls* live = settings_.practice.live.get();
+    return live != nullptr ? live->muted() : muted_;
+}
+
+// One measure of clicks at the run's tempo before its first sounded step, kept by the
+// schedule, so that the first note falls one measure after the first click.
+void PerformanceRun::count_in() {
+    if (counted_in_ || !metronome_ || !settings_.practice.count_in) {
+        return;
+    }
+    counted_in_ = true;
+    for (std::int64_t sub = 0; sub < state_.current_m_w && !stopped(); ++sub) {
+        schedule_.start_step(env_.clock.now());
+        metronome_->step(sub);
+        schedule_.wait_step_end(env_.clock, env_.control);
+    }
+}
+
+// The metronome clicks on the beats; without it, the count-in's last click ends here.
+void PerformanceRun::click() {
+    if (!metronome_) {
+        return;
+    }
+    if (settings_.practice.metronome) {
+        metronome_->step(walk_.sub);
+    } else {
+        metronome_->release();
+    }
+}
+
+// A pause is silent: the notes of the last step end while the run holds, and sound again
+// at the same pitch and volume when it resumes, unless their voice was muted meanwhile.
+// A stop while paused sends nothing more for them.
+bool PerformanceRun::hold_while_paused() {
+    if (!env_.control.paused()) {
+        return false;
+    }
+    const VoiceMask heard = heard_voices();
+    silence(heard);
+    if (metronome_) {
+        metronome_->release();
+    }
+    const bool waited = env_.control.wait_while_paused();
+    if (!stopped()) {
+        restrike(heard & ~live_mutes());
+    }
+    return waited;
+}
+
+VoiceMask PerformanceRun::heard_voices() const {
+    VoiceMask heard = 0;
+    for (int track = 0; track < TRACK_COUNT; ++track) {
+        if (state_.notes.active_notes[track] && !has_voice(unheard_, track)) {
+            heard |= voice_bit(track);
+        }
+    }
+    return heard;
+}
+
+// Ends the heard notes of `voices` now; the run state still has them sounding.
+void PerformanceRun::silence(VoiceMask voices) {
+    const auto& active = state_.notes.active_notes;
+    for (int track = 0; track < TRACK_COUNT; ++track) {
+        if (has_voice(voices, track) && active[track] && !has_voice(unheard_, track)) {
+            env_.midi_out.note_off(sent_note(*active[track]), note_off_velocity);
+            unheard_ |= voice_bit(track);
+        }
+    }
+}
+
+void PerformanceRun::restrike(VoiceMask voices) {
+    const auto& active = state_.notes.active_notes;
+    for (int track = 0; track < TRACK_COUNT; ++track) {
+        if (has_voice(voices, track) && active[track]) {
+            env_.midi_out.note_on(sent_note(*active[track]), settings_.volume);
+            unheard_ &= ~voice_bit(track);
+        }
+    }
+}
+
+// The notes nobody hears leave the sounding notes before those are released, so that no
+// Note Off goes out for a note never struck or already ended.
+void PerformanceRun::forget_unheard_notes() {
+    for (int track = 0; track < TRACK_COUNT; ++track) {
+        if (has_voice(unheard_, track)) {
+            state_.notes.active_notes[track].reset();
+        }
+    }
+    unheard_ = 0;
 }
 
 // Note-offs for every sounding note, in track order.

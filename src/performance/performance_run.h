@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "performance/practice_options.h"
 #include "score/row_map.h"
 
 namespace sorvane::xlsx {
@@ -18,13 +19,16 @@ class Clock;
 class RunControl;
 class RunHost;
 
-// The settings of one run, fixed when it starts.
+// The settings of one run, fixed when it starts; only the live controls of its practice
+// options change while it plays.
 struct RunSettings {
     double speed_factor = 1.0;
     std::string inst_name;
     std::int64_t start_msr = 1;
     std::int64_t transpose = 0;
     std::int64_t volume = 80;
+    // Mute, loop, live speed, count-in and metronome; all off by default.
+    PracticeOptions practice = {};
 };
 
 // The world a run meets: its log and texts, the MIDI output (looked up at each use),

@@ -27,7 +27,7 @@ class RunHost {
     virtual void column_resolved(const RunPosition& /*where*/,
                                  const notation::ColumnResolution& /*column*/) {}
     // The walk is over (played through, finished, stopped or cut as endless) after
-    // `played` of music: the sounded steps times the step duration. The Note Offs of the
+    // `played` of music: the sounded steps at their durations. The Note Offs of the
     // notes still sounding follow. Not called for a failed run.
     virtual void walk_ended(std::chrono::nanoseconds /*played*/) {}
     // The run failed for `reason` while playing `where` (empty before the walk began),

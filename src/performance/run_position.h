@@ -12,9 +12,10 @@ struct RunPosition {
     std::int64_t measure = 0;  // the measure number as written in the sheet
     std::int64_t step = 1;     // the step within the measure, from 1
     std::int64_t column = 1;   // the sheet column being played
-    // The play time at the step's start: the sounded steps before it times the step
-    // duration. It is the same whether the run waits in real time or not, and time spent
-    // paused or behind the schedule does not count, so a display shows the music's time.
+    // The play time at the step's start: the sounded steps before it, each at the duration
+    // it was played at (the speed may change while a run plays). It is the same whether the run
+    // waits in real time or not, and time spent paused or behind the schedule does not count, so a
+    // display shows the music's time.
     std::chrono::nanoseconds elapsed{0};
 
     friend bool operator==(const RunPosition&, const RunPosition&) = default;

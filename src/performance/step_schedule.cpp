@@ -33,6 +33,16 @@ Clock::Duration StepSchedule::step_end(std::int64_t step_index) const {
     return *anchor_ + duration_of(step_index);
 }
 
+void StepSchedule::change_step(double step_seconds) {
+    played_before_ = played();
+    played_at_this_step_ = 0;
+    if (anchor_) {
+        anchor_ = step_end(steps_since_anchor_);
+        steps_since_anchor_ = 0;
+    }
+    step_seconds_ = step_seconds;
+}
+
 bool StepSchedule::wait_step_end(Clock& clock, RunControl& control) {
     if (!std::isfinite(step_seconds_) || step_seconds_ < 0.0) {
         std::ostringstream reason;

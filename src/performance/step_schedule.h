@@ -29,6 +29,16 @@ class StepSchedule {
     // Drops the anchor; the next sounded step sets a new one.
     void restart() { anchor_.reset(); }
 
+    // From the next step on, a step lasts `step_seconds`. A schedule under way goes on from
+    // the end of the step just waited out, so the change neither jumps nor catches up.
+    void change_step(double step_seconds);
+
+    // One more step has been played; the play time grows by its duration.
+    void count_played() { ++played_at_this_step_; }
+    // The music's play time: every step counted, at the duration it had when it was played.
+    // Time spent paused or behind the schedule does not count.
+    Clock::Duration played() const { return played_before_ + duration_of(played_at_this_step_); }
+
     // How long `steps` steps last; zero when the step duration cannot be waited.
     Clock::Duration duration_of(std::int64_t steps) const;
 
@@ -38,6 +48,8 @@ class StepSchedule {
     double step_seconds_;
     std::optional<Clock::Duration> anchor_;
     std::int64_t steps_since_anchor_ = 0;
+    Clock::Duration played_before_{0};  // before the last change of the step duration
+    std::int64_t played_at_this_step_ = 0;
 };
 
 }  // namespace sorvane::performance

@@ -1,6 +1,7 @@
 #include "playback_window/playback_window.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -15,10 +16,12 @@
 #include "midi/instruments.h"
 #include "playback_window/check_dialog.h"
 #include "playback_window/list_click_guard.h"
+#include "playback_window/mute_panel.h"
 #include "playback_window/panic_button.h"
 #include "playback_window/piece_choice.h"
 #include "playback_window/play_button_look.h"
 #include "playback_window/position_panel.h"
+#include "playback_window/practice_panel.h"
 #include "playback_window/run_settings_reader.h"
 #include "playback_window/setting_spin_box.h"
 #include "widgets/widget_look.h"
@@ -31,6 +34,7 @@ namespace {
 
 constexpr QSize WINDOW_SIZE{540, 550};
 constexpr int OFFSET_RIGHT_OF_MAIN = 515;
+constexpr int SIDE_BY_SIDE_GAP = 12;
 
 QString to_qt(const std::string& text) {
     return QString::fromStdString(text);
@@ -56,6 +60,18 @@ QPushButton* sized_button(QWidget* parent, int chars) {
     auto* button = new QPushButton(parent);
     widgets::set_width_in_chars(button, chars);
     return button;
+}
+
+// The practice tools stand beside the settings and the buttons, so the window keeps its size.
+QWidget* side_by_side(QWidget* parent, std::initializer_list<QWidget*> parts) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(SIDE_BY_SIDE_GAP);
+    for (QWidget* part : parts) {
+        layout->addWidget(part, 0, Qt::AlignVCenter);
+    }
+    return row;
 }
 
 }  // namespace
@@ -96,7 +112,10 @@ void PlaybackWindow::build_widgets(ExportSeams exports) {
     widgets::add_row(column, sw_title_label, Qt::AlignHCenter, {0, 15, 0, 0});
 
     widgets::add_row(column, build_list_frame(), {}, {0, 30, 0, 0});
-    widgets::add_row(column, build_play_frame(), Qt::AlignHCenter, {0, 5, 0, 5});
+    mute_panel = new MutePanel(texts_, this);
+    mute_panel->show_muted(session_.muted_voices());
+    widgets::add_row(column, side_by_side(this, {build_play_frame(), mute_panel}), Qt::AlignHCenter,
+                     {0, 5, 0, 5});
     position_panel = new PositionPanel(session_, texts_, this);
     widgets::add_row(column, position_panel, {}, {20, 5, 20, 0});
     export_actions = new ExportActions(
@@ -133,7 +152,10 @@ QWidget* PlaybackWindow::build_list_frame() {
     sw_btn_check = sized_button(ctrl_container, 20);
     widgets::add_row(column, sw_btn_check, Qt::AlignHCenter, {0, 0, 0, 5});
 
-    widgets::add_row(column, build_settings_frame(), Qt::AlignHCenter, {0, 5, 0, 5});
+    QWidget* settings = build_settings_frame();
+    practice_panel = new PracticePanel(texts_, speed_v, ctrl_container);
+    widgets::add_row(column, side_by_side(ctrl_container, {settings, practice_panel}),
+                     Qt::AlignHCenter, {0, 5, 0, 5});
     return ctrl_container;
 }
 
@@ -202,6 +224,9 @@ void PlaybackWindow::connect_actions() {
     connect(&session_, &session::PlaybackSession::state_changed, this, &PlaybackWindow::show_state);
     connect(&session_, &session::PlaybackSession::language_changed, this,
             &PlaybackWindow::update_selection_window_text);
+    connect(mute_panel, &MutePanel::mutes_changed, &session_,
+            &session::PlaybackSession::set_muted_voices);
+    connect(practice_panel, &PracticePanel::speed_changed, this, &PlaybackWindow::change_speed);
 }
 
 void PlaybackWindow::relabel() {
@@ -220,6 +245,8 @@ void PlaybackWindow::relabel() {
     sw_btn_check->setText(qt("btn_check"));
     export_actions->relabel();
     sw_btn_panic->relabel();
+    practice_panel->relabel();
+    mute_panel->relabel();
     widgets::fit_button_labels(this);
 }
 
@@ -310,8 +337,10 @@ std::optional<session::RunRequest> PlaybackWindow::prepare_run() {
         return std::nullopt;
     }
     try {
-        return session::RunRequest{std::move(ws), *sheet_name,
-                                   read_run_settings(setting_texts(), setting_names(texts_.t))};
+        auto settings = read_run_settings(setting_texts(), setting_names(texts_.t));
+        settings.practice.count_in = practice_panel->count_in_v->isChecked();
+        settings.practice.metronome = practice_panel->metronome_v->isChecked();
+        return session::RunRequest{std::move(ws), *sheet_name, std::move(settings)};
     } catch (const std::invalid_argument& refusal) {
         session_.log(std::string("Error: ") + refusal.what());
         return std::nullopt;
@@ -319,8 +348,8 @@ std::optional<session::RunRequest> PlaybackWindow::prepare_run() {
 }
 
 SettingTexts PlaybackWindow::setting_texts() const {
-    return {speed_v->text(), start_msr_v->text(), transpose_v->text(), volume_v->text(),
-            sw_inst_c->currentText()};
+    return {speed_v->text(),  start_msr_v->text(),      transpose_v->text(),
+            volume_v->text(), sw_inst_c->currentText(), practice_panel->loop_to_v->text()};
 }
 
 void PlaybackWindow::stop_playback() {
@@ -332,6 +361,12 @@ void PlaybackWindow::show_state(session::PlayState state, std::uint64_t ended_ru
         return;
     }
     show_play_state(sw_btn_play, state, texts_);
+    practice_panel->show_speed_in_force(session_.speed_in_force());
+}
+
+void PlaybackWindow::change_speed(double factor) {
+    session_.change_speed(factor);
+    practice_panel->show_speed_in_force(session_.speed_in_force());
 }
 
 void PlaybackWindow::update_selection_window_text() {

@@ -30,6 +30,8 @@ namespace sorvane::playback {
 
 class PositionPanel;
 class PanicButton;
+class MutePanel;
+class PracticePanel;
 class SettingSpinBox;
 
 class PlaybackWindow : public QWidget {
@@ -95,6 +97,8 @@ class PlaybackWindow : public QWidget {
     app::FileDialogs* file_dialogs = nullptr;
     PositionPanel* position_panel = nullptr;
     ExportActions* export_actions = nullptr;
+    PracticePanel* practice_panel = nullptr;
+    MutePanel* mute_panel = nullptr;
 
   private:
     void build_widgets(ExportSeams exports);
@@ -105,6 +109,7 @@ class PlaybackWindow : public QWidget {
     void relabel();
     std::optional<session::RunRequest> prepare_run();
     void show_state(session::PlayState state, std::uint64_t ended_run);
+    void change_speed(double factor);
     QString qt(std::string_view key) const;
 
     session::PlaybackSession& session_;

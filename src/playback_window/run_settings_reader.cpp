@@ -53,7 +53,7 @@ std::string label_name(std::string label) {
 
 SettingNames setting_names(const std::function<std::string(std::string_view key)>& t) {
     return {label_name(t("play_speed")), label_name(t("play_msr")), label_name(t("play_trans")),
-            label_name(t("play_vol"))};
+            label_name(t("play_vol")), label_name(t("play_loop_to"))};
 }
 
 performance::RunSettings read_run_settings(const SettingTexts& texts, const SettingNames& names) {
@@ -64,6 +64,10 @@ performance::RunSettings read_run_settings(const SettingTexts& texts, const Sett
     settings.transpose = read_integer(names.transpose, texts.transpose, WholeSetting::transpose);
     settings.volume = read_integer(names.volume, texts.volume, WholeSetting::volume);
     settings.inst_name = texts.inst_name.toStdString();
+    if (!texts.loop_to.trimmed().isEmpty()) {
+        settings.practice.loop_to =
+            read_integer(names.loop_to, texts.loop_to, WholeSetting::start_msr);
+    }
     return settings;
 }
 

@@ -11,11 +11,12 @@
 namespace sorvane::playback {
 
 struct SettingTexts {
-    QString speed;      // `speed_v`
-    QString start_msr;  // `start_msr_v`
-    QString transpose;  // `transpose_v`
-    QString volume;     // `volume_v`
-    QString inst_name;  // the text of `sw_inst_c`
+    QString speed;         // `speed_v`
+    QString start_msr;     // `start_msr_v`
+    QString transpose;     // `transpose_v`
+    QString volume;        // `volume_v`
+    QString inst_name;     // the text of `sw_inst_c`
+    QString loop_to = {};  // the loop's last measure; empty for no loop
 };
 
 // How the settings are named in a refusal: as their labels read.
@@ -24,13 +25,15 @@ struct SettingNames {
     std::string start_msr = "Start Measure";
     std::string transpose = "Transpose";
     std::string volume = "Volume";
+    std::string loop_to = "Loop To";
 };
 
 // The names of the settings as their labels read in the texts of `t`, without the colon.
 SettingNames setting_names(const std::function<std::string(std::string_view key)>& t);
 
 // The run settings: the speed as any finite real; the start measure, transposition and
-// volume as integers, a real cut toward zero; the volume limited to 0..127. Throws
+// volume as integers, a real cut toward zero; the volume limited to 0..127; the loop's last
+// measure as the start measure, or none when its text is blank. Throws
 // std::invalid_argument naming, by `names`, the first setting that does not read as a number.
 performance::RunSettings read_run_settings(const SettingTexts& texts,
                                            const SettingNames& names = {});

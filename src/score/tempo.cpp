@@ -72,13 +72,22 @@ double written_whole_duration(const xlsx::Worksheet& ws, std::int64_t inf_row) {
     return 60.0 / tempo / reference_ratio;
 }
 
+// The note value of one step, from the first section's step cell.
+double step_ratio(const xlsx::Worksheet& ws, const Section& first_section) {
+    const std::int64_t inf_row = named_row(first_section, "INF", first_section.inf_r);
+    return get_note_ratio(ws.cell_text(inf_row, STEP_COLUMN));
+}
+
 }  // namespace
 
 double step_duration(const xlsx::Worksheet& ws, const Section& first_section, double speed_factor) {
     const std::int64_t inf_row = named_row(first_section, "INF", first_section.inf_r);
     const double full_dur = written_whole_duration(ws, inf_row);
-    const double step_ratio = get_note_ratio(ws.cell_text(inf_row, STEP_COLUMN));
-    return full_dur * step_ratio / std::max(SLOWEST_SPEED_FACTOR, speed_factor);
+    return full_dur * step_ratio(ws, first_section) / std::max(SLOWEST_SPEED_FACTOR, speed_factor);
+}
+
+double steps_per_quarter(const xlsx::Worksheet& ws, const Section& first_section) {
+    return FALLBACK_RATIO / step_ratio(ws, first_section);
 }
 
 double whole_note_duration(const xlsx::Worksheet& ws, const Section& first_section,

@@ -34,5 +34,8 @@ double step_duration(const xlsx::Worksheet& ws, const Section& first_section, do
 // `step_duration` does.
 double whole_note_duration(const xlsx::Worksheet& ws, const Section& first_section,
                            double speed_factor);
+// How many steps a quarter note lasts, from the step cell (B) of the first section's INF
+// row: 2 for eighth-note steps, 4/3 for dotted eighths.
+double steps_per_quarter(const xlsx::Worksheet& ws, const Section& first_section);
 
 }  // namespace sorvane::score

@@ -73,6 +73,9 @@ std::uint64_t PlaybackSession::play(RunRequest request) {
 }
 
 std::uint64_t PlaybackSession::start_run(RunRequest request) {
+    live_ =
+        std::make_shared<performance::LiveControls>(request.settings.speed_factor, muted_voices_);
+    request.settings.practice.live = live_;
     // The body holds the sheet, and with it its workbook, until the run is over.
     auto body = [this, ws = std::move(request.ws),
                  settings = std::move(request.settings)](performance::RunControl& control) {
@@ -157,6 +160,26 @@ void PlaybackSession::choose_piece(std::optional<RunRequest> piece) {
     if (!is_playing_) {
         survey_.show(chosen_, host_.config_offsets());
     }
+}
+
+void PlaybackSession::set_muted_voices(performance::VoiceMask voices) {
+    muted_voices_ = voices;
+    if (live_) {
+        live_->set_muted(voices);
+    }
+}
+
+void PlaybackSession::change_speed(double factor) {
+    if (live_ && is_playing_) {
+        live_->set_speed_factor(factor);
+    }
+}
+
+std::optional<double> PlaybackSession::speed_in_force() const {
+    if (!live_ || !is_playing_) {
+        return std::nullopt;
+    }
+    return live_->speed_factor();
 }
 
 void PlaybackSession::language_switched() {

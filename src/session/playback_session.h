@@ -11,6 +11,7 @@
 
 #include "performance/performance_run.h"
 #include "performance/position_mailbox.h"
+#include "performance/practice_options.h"
 #include "performance/run_conductor.h"
 #include "session/piece_survey.h"
 #include "session/play_state.h"
@@ -55,6 +56,15 @@ class PlaybackSession : public QObject {
     // Panic: silences the output, whatever a run or a device left sounding (`send_panic`);
     // any state, the run under way goes on. A failure is logged as "Error: " and the reason.
     void panic();
+    // The voices muted from now on: in the run under way from its next step, and in every
+    // run started later.
+    void set_muted_voices(performance::VoiceMask voices);
+    performance::VoiceMask muted_voices() const { return muted_voices_; }
+    // The speed ratio of the run under way from its next step; nothing while idle (the next
+    // run takes the speed of its settings).
+    void change_speed(double factor);
+    // The speed ratio the run under way plays at; nothing while idle.
+    std::optional<double> speed_in_force() const;
 
     // The program's language has switched: emits `language_changed`.
     void language_switched();
@@ -99,6 +109,9 @@ class PlaybackSession : public QObject {
     void pass_on_position();
 
     SessionHost& host_;
+    performance::VoiceMask muted_voices_ = 0;
+    // What the run started last follows while it plays; shared with its worker.
+    std::shared_ptr<performance::LiveControls> live_;
     bool is_playing_ = false;
     bool is_paused_ = false;
     // Runs leave their newest position here; the timer passes it on to the windows.

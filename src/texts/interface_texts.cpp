@@ -175,6 +175,19 @@ constexpr auto TEXTS = std::to_array<TextEntry>({
     {"msg_output_none", "MIDI出力なし: 演奏はログにのみ書かれます。",
      "No MIDI output: runs are written to the log only."},
     {"play_panic", "全音停止", "Panic"},
+    // The practice tools: loop, count-in, metronome, mutes and the speed while playing.
+    {"msg_loop_pass", "ループ: {}回目", "Loop: pass {}"},
+    {"msg_loop_not_reached", "ループ終点（{}小節目）に届かないまま演奏が終わりました",
+     "The loop end (measure {}) was not reached"},
+    {"msg_loop_once", "実時間で演奏しないため、ループは繰り返しません",
+     "Without real time the loop is not repeated"},
+    {"play_loop_to", "ループ終点:", "Loop to:"},
+    {"play_count_in", "カウントイン", "Count-in"},
+    {"play_metronome", "メトロノーム", "Metronome"},
+    {"play_mute", "ミュート:", "Mute:"},
+    {"play_mute_right", "右手", "Right"},
+    {"play_mute_left", "左手", "Left"},
+    {"play_speed_in_force", "演奏中の速度: ", "Speed in force: "},
 });
 
 // A missing translation would show the bare key in one language only, and a repeated key

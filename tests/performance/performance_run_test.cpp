@@ -121,8 +121,9 @@ TEST(PerformanceRun, APauseThatWaitedStartsANewAnchor) {
     run.virtual_clock().advance(10s);
     run.control.resume();
     worker.join();
-    // Column 2 starts after the pause, at 10.25 s; column 3 one step later.
-    expect_times(run.sent, {0.0, 0.001, 10.25, 10.251, 10.5, 10.501, 10.75});
+    // The pause ends the sounding note at 0.25 s and strikes it again on Resume, at 10.25 s;
+    // column 2 starts then, and column 3 one step later.
+    expect_times(run.sent, {0.0, 0.001, 0.25, 10.25, 10.25, 10.251, 10.5, 10.501, 10.75});
 }
 
 TEST(PerformanceRun, StopCutsALongStepShort) {

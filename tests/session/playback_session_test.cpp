@@ -156,6 +156,21 @@ class PlaybackSessionTest : public QObject {
         expect_flags(false, false);
     }
 
+    void speedAndMutesReachTheRunUnderWay() {
+        session_->set_muted_voices(performance::LEFT_HAND_VOICES);
+        session_->change_speed(2.0);  // idle: the next run takes its settings' speed
+        QCOMPARE(session_->speed_in_force(), std::nullopt);
+        session_->toggle_play(sample_tune());
+        QCOMPARE(session_->speed_in_force(), std::optional<double>(1.0));
+        QTRY_COMPARE_WITH_TIMEOUT(host_->count("[1:1] R_1:F#4"), 1, 20000);  // no left hand
+        session_->change_speed(1.5);
+        QCOMPARE(session_->speed_in_force(), std::optional<double>(1.5));
+        session_->stop();
+        QCOMPARE(session_->speed_in_force(), std::nullopt);
+        QCOMPARE(session_->muted_voices(), performance::LEFT_HAND_VOICES);
+        QTRY_COMPARE_WITH_TIMEOUT(host_->actions_run(), 1, 20000);
+    }
+
     void playWithNothingToPlayStaysIdle() {
         QCOMPARE(session_->toggle_play([] { return std::optional<RunRequest>(); }),
                  std::uint64_t{0});

@@ -128,3 +128,32 @@ expect_same("${status}" "3" "The exit status of a failed run")
 if(NOT out MATCHES "Error: unknown instrument")
     message(FATAL_ERROR "No \"Error: \" line for the failed run:\n${out}")
 endif()
+
+# The practice tools. A muted hand leaves the log, and a loop without a trace keeps no time,
+# so it plays a single pass.
+execute_process(COMMAND ${PLAYER} --lang en --mute L --loop-to 1 ${WORKBOOK} "Ode to Joy"
+    OUTPUT_VARIABLE log ERROR_QUIET RESULT_VARIABLE status)
+expect_same("${status};${log}" "0;--- Playback Started ---
+[1:1] R_1:F#4
+[1:3] R_1:F#4
+[1:5] R_1:G4
+[1:7] R_1:A4
+Without real time the loop is not repeated
+--- Playback Finished ---
+" "A single pass of a loop with the left hand muted")
+# On the simulated clock a traced loop would never end: it needs --max-columns.
+execute_process(COMMAND ${PLAYER} --loop-to 2 --trace ${WORK_DIR}/loop.trace ${WORKBOOK}
+        "Ode to Joy"
+    OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE status)
+expect_same("${status}" "2" "The exit status of an endless traced loop")
+# The count-in clicks on channel 10 before the first note, a measure earlier.
+execute_process(COMMAND ${PLAYER} --count-in --max-columns 2 --trace ${WORK_DIR}/count_in.trace
+        ${WORKBOOK} "Ode to Joy"
+    OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE status)
+file(STRINGS ${WORK_DIR}/count_in.trace clicks REGEX " 99 25 ")
+list(GET clicks 0 first_click)
+file(STRINGS ${WORK_DIR}/count_in.trace first_note REGEX " 90 " LIMIT_COUNT 1)
+expect_same("${status};${first_click}" "0;0.000000 99 25 6E" "The first click")
+if(NOT first_note MATCHES "^2\\.401000 90 ")
+    message(FATAL_ERROR "The first note does not follow the count-in's measure: ${first_note}")
+endif()

@@ -2,9 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 
+#include "performance/practice_options.h"
 #include "performance/setting_bounds.h"
+#include "performance/voice_mute.h"
 
 namespace sorvane::tools {
 
@@ -59,6 +62,17 @@ void check_export(const PlayOptions& options) {
     }
 }
 
+// A loop repeats until a stop. The simulated clock keeps time without waiting, so a loop
+// traced on it would write without end: something must stop it.
+void check_loop_ends(const PlayOptions& options) {
+    const bool simulated = options.clock.value_or("virtual") == "virtual";
+    if (options.settings.practice.loop_to && options.trace && simulated && !options.max_columns) {
+        throw std::invalid_argument(
+            "--loop-to with --trace on the simulated clock repeats without end: give "
+            "--max-columns too");
+    }
+}
+
 }  // namespace
 
 PlayOptions parse_play_options(const std::vector<std::string>& args) {
@@ -68,6 +82,11 @@ PlayOptions parse_play_options(const std::vector<std::string>& args) {
         const std::string& arg = args[i];
         if (!arg.starts_with("--")) {
             positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--count-in" || arg == "--metronome") {
+            (arg == "--count-in" ? options.settings.practice.count_in
+                                 : options.settings.practice.metronome) = true;
             continue;
         }
         if (i + 1 >= args.size()) {
@@ -109,6 +128,11 @@ PlayOptions parse_play_options(const std::vector<std::string>& args) {
             options.export_midi = value;
         } else if (arg == "--export-audio") {
             options.export_audio = value;
+        } else if (arg == "--mute") {
+            options.muted = performance::parse_voice_list(value);
+        } else if (arg == "--loop-to") {
+            options.settings.practice.loop_to =
+                parse_setting(arg, value, performance::WholeSetting::start_msr);
         } else {
             throw std::invalid_argument("unknown option " + arg);
         }
@@ -126,6 +150,11 @@ PlayOptions parse_play_options(const std::vector<std::string>& args) {
     }
     options.workbook = positional[0];
     options.sheet = positional[1];
+    check_loop_ends(options);
+    if (options.muted != 0) {
+        options.settings.practice.live = std::make_shared<const performance::LiveControls>(
+            options.settings.speed_factor, options.muted);
+    }
     return options;
 }
 

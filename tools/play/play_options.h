@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "performance/performance_run.h"
+#include "performance/voice_mute.h"
 
 namespace sorvane::tools {
 
@@ -24,6 +25,8 @@ struct PlayOptions {
     std::optional<std::string> export_midi;
     // Renders the performance to this WAV file instead of playing it.
     std::optional<std::string> export_audio;
+    // The voices the run does not sound (--mute R|L|R_3,L_1,...).
+    performance::VoiceMask muted = 0;
     std::string workbook;
     std::string sheet;
 };
@@ -31,10 +34,13 @@ struct PlayOptions {
 inline constexpr const char* PLAY_USAGE =
     "usage: sorvane-play [--conf PATH] [--lang jp|en] [--speed X] [--start N] [--transpose N] "
     "[--volume N] [--instrument NAME] [--trace PATH] [--clock virtual|real] [--max-columns N] "
+    "[--mute R|L|R_1,...,L_10] [--loop-to N] [--count-in] [--metronome] "
     "[--export-midi PATH.mid | --export-audio PATH.wav] WORKBOOK SHEET\n"
     "       sorvane-play [--conf PATH] [--lang jp|en] --check WORKBOOK [SHEET]\n"
     "--export-midi and --export-audio write the performance to a file instead of playing it; "
     "they go without --trace, --clock and --max-columns\n"
+    "--loop-to plays from the start measure to measure N again and again until a stop; "
+    "without --trace nothing keeps time, and the run plays a single pass\n"
     "exit status: 0 when the run ended, 2 on a usage error or an unreadable workbook, 3 when "
     "the run ended with \"Error: \", 130 after Ctrl+C (SIGINT) and 143 after SIGTERM, which "
     "stop the run as Stop does; with --check, 0 when nothing is found and 1 when something is";
