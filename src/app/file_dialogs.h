@@ -8,9 +8,10 @@ class QWidget;
 // The file dialogs the program shows, behind an interface so that tests can answer them.
 namespace sorvane::app {
 
-// A file-open dialog: one file type, no title and no starting folder.
+// A file-open dialog: one file type, no title.
 struct OpenFileRequest {
     QString filter;  // e.g. "Excel files (*.xlsx)"
+    QString folder;  // where it opens; empty for the dialog's own choice
 };
 
 // A file-save dialog with a suggested name, one file type and a default suffix.
@@ -18,6 +19,7 @@ struct SaveFileRequest {
     QString suggested_name;
     QString filter;          // e.g. "Text files (*.txt)"
     QString default_suffix;  // without the dot, e.g. "txt"
+    QString folder;          // where it opens; empty for the dialog's own choice
 };
 
 class FileDialogs {
