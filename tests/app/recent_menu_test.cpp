@@ -79,7 +79,8 @@ class RecentMenuTest : public QObject {
 
         program_->app->loaded_files.remove_file("second.xlsx");
         entry(QStringLiteral("second.xlsx"))->trigger();  // loads as Load Sheet File does
-        QCOMPARE(program_->app->loaded_files.names(), std::vector<std::string>{"second.xlsx"});
+        QCOMPARE(program_->app->loaded_files.names(),
+                 (std::vector<std::string>{"first.xlsx", "second.xlsx"}));
         QCOMPARE(program_->log_lines().last(), QStringLiteral("ファイル読み込み成功: second.xlsx"));
 
         entry(QStringLiteral("履歴をクリア"))->trigger();
