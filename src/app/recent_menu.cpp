@@ -93,8 +93,12 @@ void place_beside(QWidget* anchor, QWidget* extra) {
     }
     // No taller than the anchor, so that the row keeps its height.
     extra->setFixedHeight(std::min(extra->sizeHint().height(), anchor->sizeHint().height()));
+    // Stretches at both ends, not the anchor's own centring, keep the pair together.
+    row->setAlignment(anchor, {});
     row->insertSpacing(row->indexOf(anchor), extra->width());
+    row->insertStretch(0);
     row->addWidget(extra);
+    row->addStretch();
 }
 
 }  // namespace sorvane::app
