@@ -10,8 +10,8 @@ namespace sorvane::app {
 
 // A file-open dialog: one file type, no title.
 struct OpenFileRequest {
-    QString filter;        // e.g. "Excel files (*.xlsx)"
-    QString start_folder;  // empty: where the dialog starts by itself
+    QString filter;  // e.g. "Excel files (*.xlsx)"
+    QString folder;  // where it opens; empty for the dialog's own choice
 };
 
 // A file-save dialog with a suggested name, one file type and a default suffix.
@@ -19,7 +19,7 @@ struct SaveFileRequest {
     QString suggested_name;
     QString filter;          // e.g. "Text files (*.txt)"
     QString default_suffix;  // without the dot, e.g. "txt"
-    QString start_folder;    // empty: where the dialog starts by itself
+    QString folder;          // where it opens; empty for the dialog's own choice
 };
 
 class FileDialogs {

@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QThread>
 #include <algorithm>
 
@@ -102,9 +103,15 @@ void LogRelay::append(const QString& text) {
     if (text.isEmpty() || area_.isNull()) {
         return;
     }
-    QTextCursor end(area_->document());
+    QTextDocument* document = area_->document();
+    const int before = document->characterCount();
+    QTextCursor end(document);
     end.movePosition(QTextCursor::End);
     end.insertText(text);
+    // An area with a bound on its lines makes room by dropping the oldest ones.
+    if (document->characterCount() < before + text.size()) {
+        emit lines_dropped();
+    }
     // The end is shown even when the user has scrolled back.
     QScrollBar* bar = area_->verticalScrollBar();
     bar->setValue(bar->maximum());

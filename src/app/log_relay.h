@@ -40,6 +40,8 @@ class LogRelay : public QObject {
     // Emitted by another thread when it has queued the first item of a burst; received
     // queued on the UI thread, where it starts the merge timer.
     void burst_started();
+    // The area, bounded in lines, dropped its oldest text to make room for new lines.
+    void lines_dropped();
 
   private:
     using Item = std::variant<std::string, std::function<void()>>;

@@ -6,6 +6,12 @@ namespace sorvane::app {
 
 namespace {
 
+void open_in(QFileDialog& dialog, const QString& folder) {
+    if (!folder.isEmpty()) {
+        dialog.setDirectory(folder);
+    }
+}
+
 std::optional<QString> chosen_file(QFileDialog& dialog) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
@@ -20,9 +26,7 @@ std::optional<QString> QtFileDialogs::open_file(QWidget* owner, const OpenFileRe
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(request.filter);
-    if (!request.start_folder.isEmpty()) {
-        dialog.setDirectory(request.start_folder);
-    }
+    open_in(dialog, request.folder);
     return chosen_file(dialog);
 }
 
@@ -32,9 +36,7 @@ std::optional<QString> QtFileDialogs::save_file(QWidget* owner, const SaveFileRe
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(request.filter);
     dialog.setDefaultSuffix(request.default_suffix);
-    if (!request.start_folder.isEmpty()) {
-        dialog.setDirectory(request.start_folder);
-    }
+    open_in(dialog, request.folder);
     dialog.selectFile(request.suggested_name);
     return chosen_file(dialog);
 }

@@ -11,19 +11,25 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/file_drop.h"
 #include "app/log_file.h"
 #include "app/log_relay.h"
+#include "app/main_shortcuts.h"
 #include "app/midi_reload_line.h"
 #include "app/output_combo.h"
 #include "app/output_selector.h"
 #include "app/program_places.h"
 #include "app/qt_file_dialogs.h"
+#include "app/qt_translation.h"
+#include "app/recent_menu.h"
+#include "app/remembered_state.h"
 #include "app/workbook_watcher.h"
 #include "locations/first_start.h"
 #include "midi/portmidi/reload_midi.h"
 #include "playback_window/playback_window.h"
 #include "text/unicode_text.h"
 #include "texts/interface_texts.h"
+#include "widgets/window_growth.h"
 
 namespace sorvane::app {
 
@@ -46,6 +52,7 @@ AppSeams program_seams() {
             std::_Exit(EXIT_SUCCESS);
         },
         program_places(to_path(QCoreApplication::applicationDirPath())),
+        AppSettings::user_file(),
     };
 }
 
@@ -53,11 +60,17 @@ SorvaneApp::SorvaneApp(std::unique_ptr<MainWindow> root, AppSeams seams,
                        std::unique_ptr<midi::OutputBackend> synth)
     : loaded_files([this](const std::string& line) { log(line); },
                    [this](std::string_view key) { return t(key); }),
+      settings_(std::make_unique<AppSettings>(seams.settings_file)),
       root_(std::move(root)),
       installed_(std::move(seams.installed)),
+      qt_translation_(std::make_unique<QtTranslation>(seams.qt_translations_dir)),
+      start_fields_(remembered_fields(*settings_)),
       dialogs_(std::move(seams.dialogs)),
       end_process_(std::move(seams.end_process)) {
-    // The language starts as Japanese; the text and instrument tables are constant.
+    // The language starts as last time, Japanese at the first start; the text and
+    // instrument tables are constant.
+    english_.store(settings_->text(Setting::language) == QStringLiteral("en"));
+    qt_translation_->follow(lang());
     base_dir_ = std::filesystem::absolute(seams.program_dir);
     std::error_code ignored;  // the row-map reading reports a directory that is unusable
     std::filesystem::current_path(base_dir_, ignored);
@@ -65,6 +78,7 @@ SorvaneApp::SorvaneApp(std::unique_ptr<MainWindow> root, AppSeams seams,
     root_->setWindowTitle(qt("title"));
     root_->resize(MAIN_WINDOW_SIZE);
     root_->move(main_window_position(root_->screen()->geometry().size()));
+    restore_geometry(root_.get(), *settings_, Setting::main_window);
 
     root_->create_menu([this](std::string_view key) { return qt(key); });
     log_relay_ = std::make_unique<LogRelay>(root_->log_area);
@@ -74,7 +88,11 @@ SorvaneApp::SorvaneApp(std::unique_ptr<MainWindow> root, AppSeams seams,
     outputs_ = std::make_unique<OutputSelector>(
         *this, [this] { return lang(); }, portmidi_, std::move(synth));
     outputs_->set_on_changed([this] { show_outputs(); });
+    // One block more than lines: the line break after the last line opens an empty block.
+    root_->log_area->setMaximumBlockCount(seams.log_line_limit + 1);
+    connect(log_relay_.get(), &LogRelay::lines_dropped, this, [this] { log_trimmed_ = true; });
     connect_actions();
+    add_desktop_conventions();
 
     reload_midi(true);
     for (const auto& line : first_start_lines(locations::first_start(installed_),
@@ -109,6 +127,19 @@ void SorvaneApp::show_outputs() {
     }
 }
 
+void SorvaneApp::add_desktop_conventions() {
+    recent_ = new RecentMenu(
+        *settings_, [this](std::string_view key) { return qt(key); },
+        [this](const QString& path) { open_files({path}); }, root_.get());
+    place_beside(root_->btn_load, recent_);
+    connect(&session_, &session::PlaybackSession::language_changed, recent_, &RecentMenu::relabel);
+    new MainShortcuts(*this);
+    file_drop_ = new FileDrop([this](const QStringList& paths) { open_files(paths); }, root_.get());
+    file_drop_->watch(root_.get());
+    file_drop_->watch(root_->log_area->viewport());
+    new widgets::WindowGrowth(root_.get(), MAIN_WINDOW_SIZE, {{root_->log_area, 1.0, 1.0}});
+}
+
 std::string_view SorvaneApp::lang() const {
     return english_.load() ? "en" : "jp";
 }
@@ -124,6 +155,8 @@ QString SorvaneApp::qt(std::string_view key) const {
 
 void SorvaneApp::switch_lang() {
     english_.store(!english_.load());
+    settings_->set(Setting::language, QString::fromLatin1(lang().data(), 2));
+    qt_translation_->follow(lang());
     if (root_) {
         root_->relabel([this](std::string_view key) { return qt(key); });
     }
@@ -144,6 +177,7 @@ void SorvaneApp::clear_log() {
     if (root_) {
         root_->log_area->clear();
     }
+    log_trimmed_ = false;
 }
 
 void SorvaneApp::save_log() {
@@ -157,13 +191,17 @@ void SorvaneApp::save_log() {
     shown.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
     const std::string whole = shown.toStdString();
     const std::string_view trimmed = text::trim(whole);
-    const QString text = QString::fromUtf8(trimmed.data(), static_cast<qsizetype>(trimmed.size()));
+    QString text = QString::fromUtf8(trimmed.data(), static_cast<qsizetype>(trimmed.size()));
     if (text.isEmpty()) {
         return;
     }
-    const SaveFileRequest request{suggested_log_name(QDateTime::currentDateTime()),
-                                  QStringLiteral("Text files (*.txt)"), QStringLiteral("txt"),
-                                  dialog_start_folder(installed_)};
+    if (log_trimmed_) {
+        text.prepend(qt("msg_log_dropped") + u'\n');
+    }
+    const SaveFileRequest request{
+        suggested_log_name(QDateTime::currentDateTime()), QStringLiteral("Text files (*.txt)"),
+        QStringLiteral("txt"),
+        settings_->text(Setting::save_log_folder, dialog_start_folder(installed_))};
     const auto path = dialogs_->save_file(root_.get(), request);
     if (!path || path->isEmpty()) {
         return;
@@ -174,6 +212,7 @@ void SorvaneApp::save_log() {
         log(std::string("Error: ") + failure.what());
         return;
     }
+    settings_->set(Setting::save_log_folder, QFileInfo(*path).absolutePath());
     log(t("msg_log_saved") + QFileInfo(*path).fileName().toStdString());
 }
 
@@ -182,9 +221,37 @@ void SorvaneApp::open_file() {
         return;
     }
     const auto chosen = dialogs_->open_file(
-        root_.get(), {QStringLiteral("Excel files (*.xlsx)"), dialog_start_folder(installed_)});
+        root_.get(), {QStringLiteral("Excel files (*.xlsx)"),
+                      settings_->text(Setting::load_folder, dialog_start_folder(installed_))});
     if (chosen && !chosen->isEmpty()) {
-        loaded_files.open_file(to_path(*chosen));
+        settings_->set(Setting::load_folder, QFileInfo(*chosen).absolutePath());
+        load_workbook(*chosen);
+    }
+}
+
+void SorvaneApp::open_files(const QStringList& paths) {
+    for (const QString& path : paths) {
+        if (path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) {
+            load_workbook(path);
+        } else {
+            log("Error: " + QFileInfo(path).fileName().toStdString() + " is not an .xlsx workbook");
+        }
+    }
+}
+
+void SorvaneApp::load_workbook(const QString& path) {
+    const std::filesystem::path file = to_path(path);
+    const std::string name = workbooks::base_name(workbooks::utf8_path(file));
+    const auto entry_workbook = [this, &name] {
+        const workbooks::LoadedFile* entry = loaded_files.find(name);
+        return entry != nullptr ? entry->wb : nullptr;
+    };
+    const auto before = entry_workbook();
+    loaded_files.open_file(file);
+    // A new workbook under the name means the file loaded; a failure changed nothing.
+    const auto after = entry_workbook();
+    if (after && after != before && recent_ != nullptr) {
+        recent_->add(path);
     }
 }
 
@@ -206,7 +273,25 @@ void SorvaneApp::open_selection_window() {
     selection_window = window;
     connect(watcher_.get(), &WorkbookWatcher::reloaded, window,
             [window](const QString& name) { window->show_file_reloaded(name.toStdString()); });
-    selection_window->show();
+    restore_geometry(window, *settings_, Setting::playback_window);
+    playback::fill_fields(*window, start_fields_);
+    window->installEventFilter(this);
+    file_drop_->watch(window);
+    window->show();
+}
+
+bool SorvaneApp::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close && watched == selection_window.data()) {
+        remember_playback_window();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void SorvaneApp::remember_playback_window() {
+    if (auto* window = qobject_cast<playback::PlaybackWindow*>(selection_window.data())) {
+        remember_geometry(window, *settings_, Setting::playback_window);
+        remember_fields(*settings_, playback::read_fields(*window));
+    }
 }
 
 playback::ExportSeams SorvaneApp::export_seams() {
@@ -219,6 +304,11 @@ playback::ExportSeams SorvaneApp::export_seams() {
 
 void SorvaneApp::on_closing() {
     session_.conductor().stop();
+    if (root_) {
+        remember_geometry(root_.get(), *settings_, Setting::main_window);
+        remember_playback_window();
+    }
+    settings_->sync();
     // The close waits for a send in progress; a paused or sleeping worker sends nothing.
     // The notes the run leaves sounding are released first.
     midi::shut_down_midi(portmidi_, midi_out_);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QLibraryInfo>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -10,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/app_settings.h"
 #include "app/file_dialogs.h"
 #include "app/main_window.h"
 #include "locations/data_locations.h"
@@ -19,6 +22,7 @@
 #include "midi/portmidi/portmidi_library.h"
 #include "performance/run_conductor.h"
 #include "playback_window/export_actions.h"
+#include "playback_window/window_fields.h"
 #include "score/row_map_file.h"
 #include "session/playback_session.h"
 #include "session/session_host.h"
@@ -26,9 +30,15 @@
 
 namespace sorvane::app {
 
+class FileDrop;
 class LogRelay;
 class WorkbookWatcher;
 class OutputSelector;
+class QtTranslation;
+class RecentMenu;
+
+// The most lines the log area keeps; the oldest go first.
+inline constexpr int LOG_LINE_LIMIT = 200000;
 
 // What the application takes from its surroundings; tests put their own in place.
 struct AppSeams {
@@ -38,13 +48,19 @@ struct AppSeams {
     // An installed program's own places; all empty, as in the build folder, keep the row map
     // beside the program and let the dialogs start where they like.
     locations::InstalledPlaces installed{};
+    // The INI file of the remembered settings; empty remembers nothing beyond this start.
+    QString settings_file{};
+    // Where Qt's own Japanese texts (qtbase_ja.qm) are looked for.
+    QString qt_translations_dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    int log_line_limit = LOG_LINE_LIMIT;  // the log area's bound in lines
 };
 
 // Makes the renderer of an audio export.
 using AudioRendererFactory = std::function<std::unique_ptr<midi::AudioRenderer>()>;
 
-// The seams of the program itself: the executable's directory, Qt's dialogs, an
-// immediate end of the process that does not wait for a worker, and the installed places.
+// The seams of the program itself: the executable's directory, Qt's dialogs, an immediate
+// end of the process that does not wait for a worker, the installed places and the user's
+// settings file.
 AppSeams program_seams();
 
 // `SorvaneApp`: owns the state of the program, the main window, the playback session and
@@ -56,7 +72,8 @@ class SorvaneApp : public QObject, public session::SessionHost {
 
   public:
     // Construction: keeps `root`, makes the program directory the working directory,
-    // titles, sizes and places the window, builds its widgets, then opens the MIDI output,
+    // takes the remembered language, titles, sizes and places the window (where it was
+    // last time, on a screen of now), builds its widgets, then opens the MIDI output,
     // makes an installed program's first-start copies and reads the row map, logging each
     // outcome in that order. `synth` is the built-in synthesizer offered beside the MIDI
     // devices, or null for none; when the output falls to it, it starts on a thread of its
@@ -93,9 +110,14 @@ class SorvaneApp : public QObject, public session::SessionHost {
     // or "Error: " and the reason; does nothing for an empty log or a cancel.
     void save_log();
 
-    // `open_file`: asks for one .xlsx file, owned by the main window, and loads it into
-    // `loaded_files` (Load Sheet File); a cancel does nothing.
+    // `open_file`: asks for one .xlsx file, owned by the main window, in the folder of
+    // the last one, and loads it into `loaded_files` (Load Sheet File); a cancel does
+    // nothing.
     void open_file();
+
+    // Loads each .xlsx file of `paths` as Load Sheet File does, in order, and logs
+    // "Error: " naming any other file; dropped files and the command line come here.
+    void open_files(const QStringList& paths);
 
     // `open_selection_window`: raises the playback window, or opens a new one beside the
     // main window.
@@ -159,14 +181,36 @@ class SorvaneApp : public QObject, public session::SessionHost {
     // of `root`, so that destroying the main window destroys it too.
     QPointer<QWidget> selection_window;
 
+    // What the program remembers from one start to the next.
+    AppSettings& settings() { return *settings_; }
+    // The "Recent" button beside Load Sheet File.
+    RecentMenu* recent_menu() const { return recent_; }
+    // Qt's own texts, Japanese while the interface is.
+    const QtTranslation& qt_translation() const { return *qt_translation_; }
+
+  protected:
+    // Keeps the playback window's place, size and fields as it closes.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void connect_actions();
     // What the playback window's export buttons take from the program.
     playback::ExportSeams export_seams();
     void show_outputs();
+    void add_desktop_conventions();
+    void load_workbook(const QString& path);
+    void remember_playback_window();
     QString qt(std::string_view key) const;
 
+    // Before the main window, so that its widgets never outlive the settings they show.
+    std::unique_ptr<AppSettings> settings_;
     std::unique_ptr<MainWindow> root_;
+    std::unique_ptr<QtTranslation> qt_translation_;
+    // A new playback window starts with the fields the program started with.
+    playback::FieldValues start_fields_;
+    RecentMenu* recent_ = nullptr;   // owned by the main window
+    FileDrop* file_drop_ = nullptr;  // owned by the main window
+    bool log_trimmed_ = false;       // the log area has dropped lines since its last clear
     std::atomic<bool> english_{false};
     std::filesystem::path base_dir_;
     locations::InstalledPlaces installed_;

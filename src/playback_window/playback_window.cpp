@@ -20,11 +20,15 @@
 #include "playback_window/panic_button.h"
 #include "playback_window/piece_choice.h"
 #include "playback_window/play_button_look.h"
+#include "playback_window/playback_shortcuts.h"
 #include "playback_window/position_panel.h"
 #include "playback_window/practice_panel.h"
 #include "playback_window/run_settings_reader.h"
 #include "playback_window/setting_spin_box.h"
+#include "playback_window/window_placement.h"
+#include "widgets/screen_fit.h"
 #include "widgets/widget_look.h"
+#include "widgets/window_growth.h"
 #include "workbooks/loaded_files.h"
 #include "workbooks/playable_sheets.h"
 
@@ -33,7 +37,6 @@ namespace sorvane::playback {
 namespace {
 
 constexpr QSize WINDOW_SIZE{540, 550};
-constexpr int OFFSET_RIGHT_OF_MAIN = 515;
 constexpr int SIDE_BY_SIDE_GAP = 12;
 
 QString to_qt(const std::string& text) {
@@ -91,9 +94,13 @@ PlaybackWindow::PlaybackWindow(session::PlaybackSession& session, workbooks::Loa
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(qt("play_title"));
     resize(WINDOW_SIZE);
-    move(main_window->pos() + QPoint(OFFSET_RIGHT_OF_MAIN, 0));
+    move(playback_window_position(QRect(main_window->pos(), main_window->size()), WINDOW_SIZE,
+                                  widgets::available_area(main_window)));
     build_widgets(std::move(exports));
     connect_actions();
+    // The lists take what the window grows; the sheet list, the longer one, the most.
+    new widgets::WindowGrowth(this, WINDOW_SIZE, {{file_list, 0, 0.4}, {sheet_list, 0, 0.6}});
+    new PlaybackShortcuts(this, session_, texts_);
     refresh_lists();
     follow_piece_choice(*this, session_, files_);
 }

@@ -188,6 +188,20 @@ constexpr auto TEXTS = std::to_array<TextEntry>({
     {"play_mute_right", "右手", "Right"},
     {"play_mute_left", "左手", "Left"},
     {"play_speed_in_force", "演奏中の速度: ", "Speed in force: "},
+    // Desktop conventions: the recent workbooks, the keys named in tool tips, the note on
+    // a saved log whose oldest lines were dropped.
+    {"btn_recent", "最近のファイル", "Recent"},
+    {"recent_missing", "(見つかりません)", "(missing)"},
+    {"recent_none", "(なし)", "(none)"},
+    {"recent_remove_missing", "見つからないファイルを削除", "Remove Missing"},
+    {"recent_clear", "履歴をクリア", "Clear List"},
+    {"tip_load", "譜面ファイルを読み込みます (Ctrl+O)", "Load a sheet file (Ctrl+O)"},
+    {"tip_save_log", "ログをファイルに保存します (Ctrl+S)", "Save the log to a file (Ctrl+S)"},
+    {"tip_clear_log", "ログを消去します (Ctrl+L)", "Clear the log (Ctrl+L)"},
+    {"tip_play", "再生・一時停止・再開 (Space)", "Play, pause or resume (Space)"},
+    {"tip_stop", "演奏を停止します (Esc)", "Stop playing (Esc)"},
+    {"tip_reload", "選択ファイルを読み直します (F5)", "Read the selected file again (F5)"},
+    {"msg_log_dropped", "(古いログ行は省略されました)", "(Older log lines were dropped)"},
 });
 
 // A missing translation would show the bare key in one language only, and a repeated key

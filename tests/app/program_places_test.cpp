@@ -111,13 +111,13 @@ class ProgramPlacesTest : public QObject {
         app_->root()->btn_load->click();
         app_->root()->btn_save_log->click();
         const QString scores = QString::fromStdU16String(at("Documents/Sorvane").u16string());
-        QCOMPARE(dialogs_->open_requests.at(0).start_folder, scores);
-        QCOMPARE(dialogs_->save_requests.at(0).start_folder, scores);
+        QCOMPARE(dialogs_->open_requests.at(0).folder, scores);
+        QCOMPARE(dialogs_->save_requests.at(0).folder, scores);
 
         // A scores folder the user removed: its documents folder instead.
         QVERIFY(QDir(scores).removeRecursively());
         app_->root()->btn_load->click();
-        QCOMPARE(dialogs_->open_requests.at(1).start_folder,
+        QCOMPARE(dialogs_->open_requests.at(1).folder,
                  QString::fromStdU16String(at("Documents").u16string()));
     }
 
@@ -127,7 +127,7 @@ class ProgramPlacesTest : public QObject {
         QCOMPARE(log_lines(),
                  (QStringList{"MIDIデバイスが見つかりませんでした。", "設定読込完了: 1 項目"}));
         app_->root()->btn_load->click();
-        QCOMPARE(dialogs_->open_requests.at(0).start_folder, QString());
+        QCOMPARE(dialogs_->open_requests.at(0).folder, QString());
         QVERIFY(!QFile::exists(dir_->filePath("config")));
         QVERIFY(!QFile::exists(dir_->filePath("Documents")));
     }

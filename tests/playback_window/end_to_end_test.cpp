@@ -51,6 +51,7 @@ class EndToEndTest : public QObject {
         seams.program_dir = std::filesystem::path(program_dir.path().toStdU16String());
         seams.dialogs = dialogs;
         seams.end_process = [] {};
+        seams.settings_file.clear();  // a first start, whatever the user's settings hold
         auto root = std::make_unique<app::MainWindow>();
         app::SorvaneApp app(std::move(root), std::move(seams));
         app.root()->set_close_handler([&app] { app.on_closing(); });

@@ -4,12 +4,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScreen>
 #include <QtTest>
 
 #include "midi/instruments.h"
 #include "performance/performance_length.h"
 #include "playback_window/position_panel.h"
 #include "playback_window/setting_spin_box.h"
+#include "playback_window/window_placement.h"
 #include "program_fixture.h"
 #include "test_workbook_writer.h"
 #include "widgets/widget_look.h"
@@ -225,7 +227,11 @@ class PlaybackWindowTest : public QObject {
         QVERIFY(window->isWindow());
         QCOMPARE(window->windowTitle(), QStringLiteral("自動演奏設定"));
         QCOMPARE(window->size(), QSize(540, 550));
-        QCOMPARE(window->pos(), program_.app->root()->pos() + QPoint(515, 0));
+        // Right of the main window, moved only as far as keeps it whole on the screen.
+        const QWidget* root = program_.app->root();
+        QCOMPARE(window->pos(),
+                 playback_window_position(QRect(root->pos(), root->size()), QSize(540, 550),
+                                          root->screen()->availableGeometry()));
         QCOMPARE(window->sw_title_label->text(), QStringLiteral("自動演奏設定"));
         QVERIFY(window->sw_title_label->font().bold());
         QCOMPARE(window->sw_title_label->font().pointSize(), 14);

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+
+class QSettings;
+
+// What the program remembers from one start to the next, in one INI file.
+namespace sorvane::app {
+
+// Every remembered value. A feature that keeps a value adds an entry here and its key to
+// `setting_key`; nothing else of the program spells a key.
+enum class Setting {
+    language,         // "jp" or "en"
+    load_folder,      // the folder of the last Load Sheet File
+    save_log_folder,  // the folder of the last Save Log
+    main_window,      // QRect: the main window's place and size
+    playback_window,  // QRect: the playback window's place and size
+    speed,            // the playback window's fields, as typed
+    start_msr,
+    transpose,
+    volume,
+    instrument,    // the instrument's position in the list, the same in both languages
+    recent_files,  // QStringList of paths, newest first
+};
+
+// The key of `setting` in the file, e.g. "playback/speed".
+QString setting_key(Setting setting);
+
+class AppSettings {
+  public:
+    // Kept in the INI file `file`; an empty name keeps the values for this start only.
+    explicit AppSettings(const QString& file);
+    ~AppSettings();
+    AppSettings(const AppSettings&) = delete;
+    AppSettings& operator=(const AppSettings&) = delete;
+
+    // The user's file: organisation "sorvane", application "Sorvane", INI format.
+    static QString user_file();
+
+    // The kept value, or an invalid QVariant when there is none.
+    QVariant value(Setting setting) const;
+    // The kept value as text, or `fallback` when there is none.
+    QString text(Setting setting, const QString& fallback = {}) const;
+    // The kept rectangle, or nothing when there is none or it is empty.
+    std::optional<QRect> rect(Setting setting) const;
+    // The kept list, or an empty one.
+    QStringList list(Setting setting) const;
+
+    void set(Setting setting, const QVariant& value);
+
+    // Writes the values to the file now: the program ends without running destructors.
+    void sync();
+
+  private:
+    std::unique_ptr<QSettings> file_;  // null: kept in memory only
+    QVariantMap memory_;
+};
+
+}  // namespace sorvane::app

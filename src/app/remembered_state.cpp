@@ -1,0 +1,66 @@
+#include "app/remembered_state.h"
+
+#include <QWidget>
+#include <utility>
+
+#include "widgets/screen_fit.h"
+
+namespace sorvane::app {
+
+namespace {
+
+using playback::FieldValues;
+
+// Each text field of the playback window and the setting that keeps it.
+constexpr std::pair<Setting, std::optional<QString> FieldValues::*> TEXT_FIELDS[] = {
+    {Setting::speed, &FieldValues::speed},
+    {Setting::start_msr, &FieldValues::start_msr},
+    {Setting::transpose, &FieldValues::transpose},
+    {Setting::volume, &FieldValues::volume},
+};
+
+}  // namespace
+
+bool restore_geometry(QWidget* window, const AppSettings& settings, Setting setting) {
+    const auto kept = settings.rect(setting);
+    if (!kept) {
+        return false;
+    }
+    const QRect fitted = widgets::fit_on_screens(*kept, widgets::available_areas());
+    window->resize(fitted.size());
+    window->move(fitted.topLeft());
+    return true;
+}
+
+void remember_geometry(const QWidget* window, AppSettings& settings, Setting setting) {
+    settings.set(setting, QRect(window->pos(), window->size()));
+}
+
+playback::FieldValues remembered_fields(const AppSettings& settings) {
+    playback::FieldValues fields;
+    for (const auto& [setting, field] : TEXT_FIELDS) {
+        const QVariant kept = settings.value(setting);
+        if (kept.isValid()) {
+            fields.*field = kept.toString();
+        }
+    }
+    bool is_number = false;
+    const int instrument = settings.value(Setting::instrument).toInt(&is_number);
+    if (is_number) {
+        fields.instrument = instrument;
+    }
+    return fields;
+}
+
+void remember_fields(AppSettings& settings, const playback::FieldValues& fields) {
+    for (const auto& [setting, field] : TEXT_FIELDS) {
+        if (const auto& text = fields.*field) {
+            settings.set(setting, *text);
+        }
+    }
+    if (fields.instrument) {
+        settings.set(Setting::instrument, *fields.instrument);
+    }
+}
+
+}  // namespace sorvane::app

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+// Where a new playback window opens, as plain rectangles.
+namespace sorvane::playback {
+
+// The playback window opens 515 pixels right of the main window's left edge, level with it.
+inline constexpr int OFFSET_RIGHT_OF_MAIN = 515;
+
+// The place of a playback window of `size` beside the main window `main` on the screen
+// area `area`: right of the main window when it fits whole there; else as far left of it,
+// when that fits; else the right-hand place moved into the area (its top too). An empty area keeps
+// the right-hand place.
+QPoint playback_window_position(const QRect& main, QSize size, const QRect& area);
+
+}  // namespace sorvane::playback

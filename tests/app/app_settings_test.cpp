@@ -1,0 +1,213 @@
+#include "app/app_settings.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSet>
+#include <QtTest>
+
+#include "app/qt_translation.h"
+#include "app/remembered_state.h"
+#include "app_fixture.h"
+#include "playback_window/playback_window.h"
+#include "playback_window/setting_spin_box.h"
+#include "playback_window/window_placement.h"
+#include "widgets/screen_fit.h"
+
+namespace sorvane::app {
+
+using test::AppFixture;
+
+class AppSettingsTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<AppFixture> program_;
+
+    playback::PlaybackWindow* open_window() {
+        program_->app->root()->btn_play_win->click();
+        return qobject_cast<playback::PlaybackWindow*>(program_->app->selection_window.data());
+    }
+
+    static QRect frame(const QWidget* window) { return {window->pos(), window->size()}; }
+
+  private slots:
+    void init() { program_ = std::make_unique<AppFixture>(); }
+    void cleanup() { program_.reset(); }
+
+    void everySettingHasAKeyOfItsOwn() {
+        QSet<QString> keys;
+        const int count = static_cast<int>(Setting::recent_files) + 1;
+        for (int at = 0; at < count; ++at) {
+            const QString key = setting_key(static_cast<Setting>(at));
+            QVERIFY2(key.contains(u'/'), qPrintable(key));
+            keys.insert(key);
+        }
+        QCOMPARE(keys.size(), count);
+    }
+
+    void valuesComeBackFromTheFile_data() {
+        QTest::addColumn<bool>("in_memory");
+        QTest::newRow("INI file") << false;
+        QTest::newRow("this start only") << true;
+    }
+
+    void valuesComeBackFromTheFile() {
+        QFETCH(bool, in_memory);
+        const QString file = in_memory ? QString() : program_->settings_file();
+        {
+            AppSettings settings(file);
+            QCOMPARE(settings.text(Setting::speed, "1.0"), QStringLiteral("1.0"));
+            QVERIFY(!settings.rect(Setting::main_window));
+            settings.set(Setting::speed, "2.5");
+            settings.set(Setting::main_window, QRect(10, 20, 300, 400));
+            settings.set(Setting::recent_files, QStringList{"/a/one.xlsx"});
+            QCOMPARE(settings.list(Setting::recent_files), QStringList{"/a/one.xlsx"});
+            settings.sync();
+        }
+        AppSettings again(file);
+        QCOMPARE(again.text(Setting::speed).isEmpty(), in_memory);
+        QCOMPARE(again.rect(Setting::main_window).has_value(), !in_memory);
+        if (!in_memory) {
+            QCOMPARE(again.text(Setting::speed), QStringLiteral("2.5"));
+            QCOMPARE(*again.rect(Setting::main_window), QRect(10, 20, 300, 400));
+            QCOMPARE(again.list(Setting::recent_files), QStringList{"/a/one.xlsx"});
+        }
+    }
+
+    void aFirstStartLooksAsWithoutSettings() {
+        program_->start();
+        SorvaneApp& app = *program_->app;
+        QCOMPARE(app.lang(), std::string_view("jp"));
+        QCOMPARE(app.root()->size(), MAIN_WINDOW_SIZE);
+        QCOMPARE(app.root()->pos(), main_window_position(app.root()->screen()->geometry().size()));
+        playback::PlaybackWindow* window = open_window();
+        QCOMPARE(window->speed_v->text(), QStringLiteral("1.0"));
+        QCOMPARE(window->start_msr_v->text(), QStringLiteral("1"));
+        QCOMPARE(window->transpose_v->text(), QStringLiteral("0"));
+        QCOMPARE(window->volume_v->text(), QStringLiteral("80"));
+        QCOMPARE(window->sw_inst_c->currentIndex(), 0);
+        QCOMPARE(window->size(), QSize(540, 550));
+        QVERIFY(!QFile::exists(program_->settings_file()));
+    }
+
+    void aNewStartBringsBackWhatTheLastOneLeft() {
+        program_->start();
+        SorvaneApp* app = program_->app.get();
+        app->switch_lang();
+        app->root()->resize(560, 520);
+        app->root()->move(30, 40);
+        playback::PlaybackWindow* window = open_window();
+        window->move(200, 30);
+        window->speed_v->setText("2.5");
+        window->start_msr_v->setText("3");
+        window->transpose_v->set_text("2");
+        window->volume_v->set_text("90");
+        window->sw_inst_c->setCurrentIndex(3);
+        QDir(program_->dir.path()).mkpath("scores");
+        QDir(program_->dir.path()).mkpath("logs");
+        program_->dialogs->answers = {program_->copy_sample("scores/song.xlsx"),
+                                      program_->dir.filePath("logs/run.txt")};
+        app->open_file();
+        app->save_log();
+
+        program_->restart();
+        app = program_->app.get();
+        QCOMPARE(app->lang(), std::string_view("en"));
+        QCOMPARE(app->root()->btn_load->text(), QStringLiteral("Load Sheet File"));
+        QCOMPARE(frame(app->root()), QRect(30, 40, 560, 520));
+        window = open_window();
+        QCOMPARE(window->pos(), QPoint(200, 30));
+        QCOMPARE(window->speed_v->text(), QStringLiteral("2.5"));
+        QCOMPARE(window->start_msr_v->text(), QStringLiteral("3"));
+        QCOMPARE(window->transpose_v->text(), QStringLiteral("2"));
+        QCOMPARE(window->volume_v->text(), QStringLiteral("90"));
+        QCOMPARE(window->sw_inst_c->currentIndex(), 3);
+        app->open_file();
+        app->save_log();
+        QCOMPARE(program_->dialogs->open_requests.back().folder,
+                 QDir(program_->dir.filePath("scores")).absolutePath());
+        QCOMPARE(program_->dialogs->save_requests.back().folder,
+                 QDir(program_->dir.filePath("logs")).absolutePath());
+    }
+
+    void aClosedPlaybackWindowLeavesItsFieldsForTheNextStart() {
+        program_->start();
+        playback::PlaybackWindow* window = open_window();
+        window->speed_v->setText("0.5");
+        window->move(120, 20);
+        window->close();
+        QTRY_VERIFY(program_->app->selection_window.isNull());
+        window = open_window();  // within a start a new window begins as the start did
+        QCOMPARE(window->speed_v->text(), QStringLiteral("1.0"));
+        QCOMPARE(window->pos(), QPoint(120, 20));  // but opens where the last one closed
+        QCOMPARE(program_->app->settings().text(Setting::speed), QStringLiteral("0.5"));
+
+        window->close();
+        QTRY_VERIFY(program_->app->selection_window.isNull());
+        program_->app->settings().set(Setting::speed, "0.5");
+        program_->restart();
+        QCOMPARE(open_window()->speed_v->text(), QStringLiteral("0.5"));
+    }
+
+    void aWindowOffTheScreensComesBackOnOne() {
+        {
+            AppSettings settings(program_->settings_file());
+            settings.set(Setting::main_window, QRect(5000, -3000, 500, 560));
+            settings.set(Setting::playback_window, QRect(-2000, 4000, 540, 550));
+        }
+        program_->start();
+        const QRect area = widgets::available_areas().front();
+        QVERIFY(area.contains(frame(program_->app->root())));
+        QCOMPARE(program_->app->root()->size(), QSize(500, 560).boundedTo(area.size()));
+        QVERIFY(area.contains(frame(open_window())));
+    }
+
+    void fittingOntoTheScreensOfNow_data() {
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<QRect>("fitted");
+        // Two screens side by side, the primary one first.
+        QTest::newRow("whole on the second screen stays")
+            << QRect(1100, 100, 500, 400) << QRect(1100, 100, 500, 400);
+        QTest::newRow("across the edge goes where it is most")
+            << QRect(900, 100, 500, 400) << QRect(1024, 100, 500, 400);
+        QTest::newRow("on no screen goes to the primary one")
+            << QRect(-3000, 5000, 500, 400) << QRect(0, 368, 500, 400);
+        QTest::newRow("larger than the screen shrinks")
+            << QRect(1030, -50, 2000, 2000) << QRect(1024, 0, 1280, 1024);
+    }
+
+    void fittingOntoTheScreensOfNow() {
+        QFETCH(QRect, window);
+        QFETCH(QRect, fitted);
+        const QList<QRect> screens{QRect(0, 0, 1024, 768), QRect(1024, 0, 1280, 1024)};
+        QCOMPARE(widgets::fit_on_screens(window, screens), fitted);
+    }
+
+    void qtsOwnTextsFollowTheLanguage() {
+        const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+        const bool catalogue =
+            QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_ja.qm");
+        program_->start();
+        QCOMPARE(program_->app->qt_translation().installed(), catalogue);
+        QCOMPARE(cancel() != QStringLiteral("Cancel"), catalogue);
+        program_->app->switch_lang();
+        QVERIFY(!program_->app->qt_translation().installed());
+        QCOMPARE(cancel(), QStringLiteral("Cancel"));
+        program_->app->switch_lang();
+        QCOMPARE(program_->app->qt_translation().installed(), catalogue);
+    }
+
+    void aFolderWithoutQtsCatalogueIsNoError() {
+        QtTranslation translation(program_->dir.path());
+        translation.follow("jp");
+        QVERIFY(!translation.installed());
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    }
+};
+
+}  // namespace sorvane::app
+
+QTEST_MAIN(sorvane::app::AppSettingsTest)
+#include "app_settings_test.moc"
