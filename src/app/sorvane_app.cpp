@@ -62,9 +62,9 @@ SorvaneApp::SorvaneApp(std::unique_ptr<MainWindow> root, AppSeams seams,
                    [this](std::string_view key) { return t(key); }),
       settings_(std::make_unique<AppSettings>(seams.settings_file)),
       root_(std::move(root)),
-      installed_(std::move(seams.installed)),
       qt_translation_(std::make_unique<QtTranslation>(seams.qt_translations_dir)),
       start_fields_(remembered_fields(*settings_)),
+      installed_(std::move(seams.installed)),
       dialogs_(std::move(seams.dialogs)),
       end_process_(std::move(seams.end_process)) {
     // The language starts as last time, Japanese at the first start; the text and
@@ -297,7 +297,7 @@ void SorvaneApp::remember_playback_window() {
 playback::ExportSeams SorvaneApp::export_seams() {
     return {
         [this](QWidget* owner, const QString& name, const QString& filter, const QString& suffix) {
-            return dialogs_->save_file(owner, {name, filter, suffix});
+            return dialogs_->save_file(owner, {name, filter, suffix, {}});
         },
         [this] { return config_offsets(); }, audio_renderer_};
 }

@@ -243,7 +243,7 @@ TEST(PerformanceRun, AFailedReleaseGoesOnToEveryOtherSoundingNote) {
             note_off_bytes.push_back(message);
     }
     EXPECT_EQ(note_off_bytes, (std::vector<Bytes>{{0x80, 64, 64}, {0x80, 62, 64}, {0x80, 60, 64}}));
-    EXPECT_EQ(run.lines().back(), "Error: the port went away");
+    EXPECT_EQ(run.lines().back(), "Error: the port went away (section 1, measure 2, column 3)");
 }
 
 TEST(PerformanceRun, NotesBeforeTheStartMeasureNeverSound) {
