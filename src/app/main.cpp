@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     auto root = std::make_unique<sorvane::app::MainWindow>();
     sorvane::app::SorvaneApp app(std::move(root), sorvane::app::program_seams(),
                                  sorvane::app::builtin_synth_backend());
+    app.set_audio_renderer(sorvane::app::builtin_audio_renderer);
     app.root()->set_close_handler([&app] { app.on_closing(); });
     app.root()->show();
     app.open_files(files);

@@ -5,10 +5,12 @@ onset and end. A played run sends a column's Note Ons a millisecond apart, an ex
 on the column's onset, so a traced Note On may come up to that many milliseconds late.
 """
 
+import array
 import os
 import re
 import subprocess
 import sys
+import wave
 import zipfile
 
 import mido
@@ -119,11 +121,26 @@ struck = sum(len(re.findall(r" [RL]_\d+:", line)) for line in out.splitlines()
 notes, _, _ = file_notes(exported)
 expect(len(notes) == struck > 0, f"endless: {len(notes)} notes, {struck} struck")
 
+# The same performance through the built-in synthesizer: a 44.1 kHz 16-bit stereo WAV that
+# sounds while the notes do and lasts until the last Note Off plus a release tail.
+rendered = os.path.join(WORK_DIR, "ode.wav")
+status, out = run("--export-audio", rendered, WORKBOOK, SHEET)
+expect(status == 0 and out.endswith("File exported: " + rendered + "\n"), out)
+notes, _, _ = file_notes(os.path.join(WORK_DIR, "plain.mid"))
+last_end = max(off for _, _, _, off in notes if off is not None)
+with wave.open(rendered) as sound:
+    expect((sound.getframerate(), sound.getsampwidth(), sound.getnchannels()) == (44100, 2, 2),
+           "not 44.1 kHz 16-bit stereo")
+    seconds = sound.getnframes() / 44100
+    expect(last_end <= seconds <= last_end + 4.0, f"{seconds} s for notes ending at {last_end} s")
+    opening = array.array("h", sound.readframes(44100 * 2))
+    loudest = max(abs(sample) for sample in opening)
+    expect(loudest > 1000, f"the first two seconds peak at {loudest} of 32767")
+
 # Failures: "Error: ", exit status 3 and no file.
 for option, path, error in (
         ("--export-midi", os.path.join(WORK_DIR, "no folder", "x.mid"), "Error: cannot write "),
-        ("--export-audio", os.path.join(WORK_DIR, "x.wav"),
-         "Error: audio export is not available")):
+        ("--export-audio", os.path.join(WORK_DIR, "no folder", "x.wav"), "Error: cannot write ")):
     status, out = run(option, path, WORKBOOK, SHEET)
     expect(status == 3 and error in out and not os.path.exists(path), f"{option}: {out}")
 status, out = run("--export-midi", os.path.join(WORK_DIR, "y.mid"), "--trace",

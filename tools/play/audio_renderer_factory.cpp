@@ -1,11 +1,15 @@
 #include "audio_renderer_factory.h"
 
+#include "midi/fluidsynth/fluid_audio_renderer.h"
+#include "midi/fluidsynth/soundfont_choice.h"
+
 namespace sorvane::tools {
 
-// No synthesizer is linked into the player yet: an audio export says so and ends with
-// "Error: ".
+// The program's built-in synthesizer, offline, with the SoundFont the user set in
+// SORVANE_SOUNDFONT or else the system's General MIDI one.
 std::unique_ptr<midi::AudioRenderer> make_audio_renderer() {
-    return nullptr;
+    return std::make_unique<midi::FluidAudioRenderer>(
+        midi::choose_soundfont(midi::user_soundfont()));
 }
 
 }  // namespace sorvane::tools

@@ -6,7 +6,7 @@
 
 namespace sorvane::tools {
 
-// The renderer `--export-audio` renders through, or null when the player has none.
+// The renderer `--export-audio` renders through: the built-in synthesizer, offline.
 std::unique_ptr<midi::AudioRenderer> make_audio_renderer();
 
 }  // namespace sorvane::tools

@@ -1,5 +1,7 @@
 #include "midi/fluidsynth/soundfont_choice.h"
 
+#include <cstdlib>
+
 #include <array>
 #include <fstream>
 #include <string_view>
@@ -56,6 +58,11 @@ SoundFontChoice choose_soundfont(const std::filesystem::path& user_path,
     return {{},
             "no General MIDI SoundFont is installed; the package fluid-soundfont-gm provides "
             "one"};
+}
+
+std::filesystem::path user_soundfont() {
+    const char* set = std::getenv("SORVANE_SOUNDFONT");
+    return set != nullptr ? std::filesystem::path(set) : std::filesystem::path();
 }
 
 }  // namespace sorvane::midi

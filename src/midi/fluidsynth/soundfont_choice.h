@@ -28,4 +28,8 @@ SoundFontChoice choose_soundfont(
     const std::filesystem::path& user_path,
     const std::vector<std::filesystem::path>& standard_paths = STANDARD_SOUNDFONTS);
 
+// The SoundFont the user set in the environment variable SORVANE_SOUNDFONT; empty when
+// the variable is unset or empty.
+std::filesystem::path user_soundfont();
+
 }  // namespace sorvane::midi
