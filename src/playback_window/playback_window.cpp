@@ -214,8 +214,9 @@ QWidget* PlaybackWindow::build_play_frame() {
     widgets::set_background(sw_btn_stop, QColor("pink"));
     widgets::add_grid_cell(grid, sw_btn_play, 0, 0, {5, 0, 5, 0});
     widgets::add_grid_cell(grid, sw_btn_stop, 0, 1, {5, 0, 5, 0});
+    // Under Pause and Stop, so that the row leaves room for the mute panel beside it.
     sw_btn_panic = new PanicButton(session_, texts_, btn_f);
-    widgets::add_grid_cell(grid, sw_btn_panic, 0, 2, {5, 0, 5, 0});
+    grid->addWidget(sw_btn_panic, 1, 0, 1, 2, Qt::AlignHCenter);
     return btn_f;
 }
 

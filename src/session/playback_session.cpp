@@ -68,14 +68,16 @@ std::uint64_t PlaybackSession::play(RunRequest request) {
     host_.log(host_.t("play_btn_play") + ": " + request.sheet_name);
     last_position_.reset();
     survey_.show(request, host_.config_offsets());
+    // The run's live controls are in place before the state is shown, so that the window
+    // shows this run's speed, not the last one's.
+    live_ =
+        std::make_shared<performance::LiveControls>(request.settings.speed_factor, muted_voices_);
+    request.settings.practice.live = live_;
     set_state(true, false);
     return start_run(std::move(request));
 }
 
 std::uint64_t PlaybackSession::start_run(RunRequest request) {
-    live_ =
-        std::make_shared<performance::LiveControls>(request.settings.speed_factor, muted_voices_);
-    request.settings.practice.live = live_;
     // The body holds the sheet, and with it its workbook, until the run is over.
     auto body = [this, ws = std::move(request.ws),
                  settings = std::move(request.settings)](performance::RunControl& control) {

@@ -25,7 +25,10 @@ class AppFixture {
         app.reset();
         fake_portmidi::reset();
         dialogs = std::make_shared<FakeFileDialogs>();
-        AppSeams seams{std::filesystem::path(dir.path().toStdU16String()), dialogs, [] {}, {},
+        AppSeams seams{std::filesystem::path(dir.path().toStdU16String()),
+                       dialogs,
+                       [] {},
+                       {},
                        settings_file()};
         seams.log_line_limit = log_line_limit;
         app = std::make_unique<SorvaneApp>(std::make_unique<MainWindow>(), std::move(seams));

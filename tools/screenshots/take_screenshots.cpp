@@ -1,15 +1,18 @@
 // sorvane-screenshots: builds the program's real windows on the offscreen platform, walks
 // through Load Sheet File → Auto Playback → Play with the sample score, and saves a
-// picture of each step.
+// picture of each step; then plays it in time, practises it, and checks a copy with typos.
 //
-//   sorvane-screenshots EXAMPLES_DIR OUTPUT_DIR
+//   sorvane-screenshots EXAMPLES_DIR OUTPUT_DIR TYPO_WORKBOOK
 //
-// EXAMPLES_DIR holds sorvane.conf and ode_to_joy.xlsx; the pictures are main_window.png,
-// playback_window.png and played.png.
+// EXAMPLES_DIR holds sorvane.conf and ode_to_joy.xlsx; TYPO_WORKBOOK is a copy of the
+// sample with mistakes in it. The pictures are main_window.png, playback_window.png,
+// played.png, playing.png, practising.png and checker.png.
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
@@ -19,25 +22,49 @@
 
 #include "app/file_dialogs.h"
 #include "app/sorvane_app.h"
+#include "playback_window/check_dialog.h"
+#include "playback_window/mute_panel.h"
 #include "playback_window/playback_window.h"
+#include "playback_window/practice_panel.h"
 
 namespace {
 
 using namespace sorvane;
 
-// Answers the open dialog with one path, as a person choosing the sample would.
-class ChosenFile final : public app::FileDialogs {
+// Answers each open dialog with the next path, as a person choosing files would.
+class ChosenFiles final : public app::FileDialogs {
   public:
-    explicit ChosenFile(QString path) : path_(std::move(path)) {}
+    explicit ChosenFiles(QStringList paths) : paths_(std::move(paths)) {}
     std::optional<QString> open_file(QWidget*, const app::OpenFileRequest&) override {
-        return path_;
+        if (paths_.isEmpty()) {
+            return std::nullopt;
+        }
+        return paths_.takeFirst();
     }
     std::optional<QString> save_file(QWidget*, const app::SaveFileRequest&) override {
         return std::nullopt;
     }
 
   private:
-    QString path_;
+    QStringList paths_;
+};
+
+// An output that keeps time like a synthesizer but makes no sound: the pictures of a run
+// in progress need a run that waits out its steps, and a screenshot needs no sound card.
+class SilentPort final : public midi::MidiPort {
+  public:
+    void write_short(std::uint8_t, std::uint8_t, std::uint8_t) override {}
+    void close() noexcept override {}
+};
+
+class SilentSynth final : public midi::OutputBackend {
+  public:
+    std::vector<midi::OutputInfo> list_outputs() const override {
+        return {{"synth", "Built-in synthesizer"}};
+    }
+    std::unique_ptr<midi::MidiPort> open(const std::string&) override {
+        return std::make_unique<SilentPort>();
+    }
 };
 
 void select(QListWidget* list, const QString& text) {
@@ -58,21 +85,74 @@ void save(QWidget* window, const QDir& folder, const QString& name) {
 
 // Lets the event loop run until `done` or a few seconds have passed.
 template <typename Done>
-void settle(Done done) {
+void settle(Done done, int at_most_ms = 10000) {
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < 10000) {
+    while (!done() && timer.elapsed() < at_most_ms) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     QApplication::processEvents();
+}
+
+// Plays the chosen sheet in time for a while and takes a picture of the playback window
+// during the run, then stops it.
+void picture_while_playing(app::SorvaneApp& program, playback::PlaybackWindow* window,
+                           const QDir& output, const QString& name) {
+    window->sw_btn_play->click();
+    settle([] { return false; }, 4000);
+    save(window, output, name);
+    window->sw_btn_stop->click();
+    settle([&program] { return !program.is_playing(); });
+}
+
+void take_in_time(const QDir& examples, const QDir& output, const QString& typos) {
+    QTemporaryDir program_dir;
+    QFile::copy(examples.filePath("sorvane.conf"),
+                QDir(program_dir.path()).filePath("sorvane.conf"));
+    app::AppSeams seams{
+        std::filesystem::path(program_dir.path().toStdU16String()),
+        std::make_shared<ChosenFiles>(QStringList{examples.filePath("ode_to_joy.xlsx"), typos}),
+        [] {}};
+    app::SorvaneApp program(std::make_unique<app::MainWindow>(), std::move(seams),
+                            std::make_unique<SilentSynth>());
+    program.root()->move(0, 0);
+    program.root()->show();
+    settle([&program] { return program.midi_out().is_open(); });
+    program.root()->btn_load->click();
+    program.root()->btn_play_win->click();
+    auto* window = qobject_cast<playback::PlaybackWindow*>(program.selection_window.data());
+    select(window->file_list, "ode_to_joy.xlsx");
+    select(window->sheet_list, "Ode to Joy");
+    picture_while_playing(program, window, output, "playing.png");
+
+    // The left hand muted, measures 5 to 8 again and again at 80 %.
+    window->mute_panel->left_hand->click();
+    window->start_msr_v->setText("5");
+    window->practice_panel->loop_to_v->setText("8");
+    window->speed_v->setText("0.8");
+    picture_while_playing(program, window, output, "practising.png");
+
+    program.root()->btn_load->click();
+    window->sw_btn_refresh->click();
+    select(window->file_list, QFileInfo(typos).fileName());
+    select(window->sheet_list, "Ode to Joy");
+    window->sw_btn_check->click();
+    auto* checker = window->findChild<playback::CheckDialog*>();
+    if (checker == nullptr) {
+        throw std::runtime_error("the checker did not open");
+    }
+    checker->show_finding(2);
+    settle([] { return false; }, 500);
+    save(checker, output, "checker.png");
 }
 
 int take(const QDir& examples, const QDir& output) {
     QTemporaryDir program_dir;
     QFile::copy(examples.filePath("sorvane.conf"),
                 QDir(program_dir.path()).filePath("sorvane.conf"));
-    app::AppSeams seams{std::filesystem::path(program_dir.path().toStdU16String()),
-                        std::make_shared<ChosenFile>(examples.filePath("ode_to_joy.xlsx")), [] {}};
+    app::AppSeams seams{
+        std::filesystem::path(program_dir.path().toStdU16String()),
+        std::make_shared<ChosenFiles>(QStringList{examples.filePath("ode_to_joy.xlsx")}), [] {}};
     app::SorvaneApp program(std::make_unique<app::MainWindow>(), std::move(seams));
     program.root()->move(0, 0);
     program.root()->show();
@@ -98,8 +178,8 @@ int take(const QDir& examples, const QDir& output) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: sorvane-screenshots EXAMPLES_DIR OUTPUT_DIR\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: sorvane-screenshots EXAMPLES_DIR OUTPUT_DIR TYPO_WORKBOOK\n");
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -108,7 +188,11 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     try {
         // The program makes its own folder the working directory: the paths go absolute first.
-        return take(QDir(QDir(argv[1]).absolutePath()), QDir(QDir(argv[2]).absolutePath()));
+        const QDir examples(QDir(argv[1]).absolutePath());
+        const QDir output(QDir(argv[2]).absolutePath());
+        const int status = take(examples, output);
+        take_in_time(examples, output, QFileInfo(argv[3]).absoluteFilePath());
+        return status;
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "Error: %s\n", failure.what());
         return 1;
