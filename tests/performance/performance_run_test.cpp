@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <thread>
 
 #include "score_fixture.h"
@@ -110,17 +111,7 @@ TEST(PerformanceRun, APauseThatWaitedStartsANewAnchor) {
     ScoreSheet sheet;
     sheet.tempo("8", "4=120").measures(1).right(1, 2, "1").right(1, 3, "2").right(1, 4, "3");
     TestRun run(Output::recording);
-    int note_ons = 0;
-    run.on_send = [&](const SentMessage& message) {
-        if (message.status == 0x90 && ++note_ons == 1)
-            run.control.pause();
-    };
-    std::thread worker([&] { run.play(sheet.build()); });
-    while (!run.control.holding())
-        std::this_thread::yield();
-    run.virtual_clock().advance(10s);
-    run.control.resume();
-    worker.join();
+    run.play_pausing_at_note_on(sheet.build(), 1);
     // The pause ends the sounding note at 0.25 s and strikes it again on Resume, at 10.25 s;
     // column 2 starts then, and column 3 one step later.
     expect_times(run.sent, {0.0, 0.001, 0.25, 10.25, 10.25, 10.251, 10.5, 10.501, 10.75});
@@ -203,47 +194,31 @@ TEST(PerformanceRun, EndNoteOffsGoInTrackOrder) {
               (std::vector<Bytes>{{0x80, 64, 64}, {0x80, 62, 64}, {0x80, 60, 64}}));
 }
 
-TEST(PerformanceRun, AFailedEndNoteOffSendsEachOtherNoteOffOnce) {
-    // The notes sound to the end of the run; the end's second note-off fails.
-    ScoreSheet sheet;
-    sheet.measures(2, 2, 1).left(1, 2, "1").right(2, 2, "2").right(1, 2, "3");
-    sheet.left(1, 3, "-").right(2, 3, "|").right(1, 3, "U");
-    TestRun run(Output::recording);
-    int note_offs = 0;
-    run.on_send = [&](const SentMessage& message) {
-        if (message.status == 0x80 && ++note_offs == 2)
-            throw std::runtime_error("the port went away");
-    };
-    run.play(sheet.build());
-    std::vector<Bytes> note_off_bytes;
-    for (const auto& message : bytes_of(run.sent)) {
-        if (message.status == 0x80)
-            note_off_bytes.push_back(message);
+// Three notes sound to the end of the run and some of their note-offs fail: the end's
+// second alone, or the first two in a row, the second already in the release of the
+// failed run. Every other note still gets its note-off, and none gets two.
+TEST(PerformanceRun, AFailedNoteOffLeavesNoOtherNoteSounding) {
+    for (const std::set<int>& failing : {std::set<int>{2}, std::set<int>{1, 2}}) {
+        ScoreSheet sheet;
+        sheet.measures(2, 2, 1).left(1, 2, "1").right(2, 2, "2").right(1, 2, "3");
+        sheet.left(1, 3, "-").right(2, 3, "|").right(1, 3, "U");
+        TestRun run(Output::recording);
+        int note_offs = 0;
+        run.on_send = [&](const SentMessage& message) {
+            if (message.status == 0x80 && failing.contains(++note_offs))
+                throw std::runtime_error("the port went away");
+        };
+        run.play(sheet.build());
+        std::vector<Bytes> note_off_bytes;
+        for (const auto& message : bytes_of(run.sent)) {
+            if (message.status == 0x80)
+                note_off_bytes.push_back(message);
+        }
+        EXPECT_EQ(note_off_bytes,
+                  (std::vector<Bytes>{{0x80, 64, 64}, {0x80, 62, 64}, {0x80, 60, 64}}))
+            << failing.size() << " failing";
+        EXPECT_EQ(run.lines().back(), "Error: the port went away (section 1, measure 2, column 3)");
     }
-    EXPECT_EQ(note_off_bytes, (std::vector<Bytes>{{0x80, 64, 64}, {0x80, 62, 64}, {0x80, 60, 64}}));
-    EXPECT_EQ(run.lines().back(), "Error: the port went away (section 1, measure 2, column 3)");
-}
-
-TEST(PerformanceRun, AFailedReleaseGoesOnToEveryOtherSoundingNote) {
-    // Three notes sound to the end; the first two of their note-offs fail in a row, the
-    // second already in the release of the failed run.
-    ScoreSheet sheet;
-    sheet.measures(2, 2, 1).left(1, 2, "1").right(2, 2, "2").right(1, 2, "3");
-    sheet.left(1, 3, "-").right(2, 3, "|").right(1, 3, "U");
-    TestRun run(Output::recording);
-    int note_offs = 0;
-    run.on_send = [&](const SentMessage& message) {
-        if (message.status == 0x80 && ++note_offs <= 2)
-            throw std::runtime_error("the port went away");
-    };
-    run.play(sheet.build());
-    std::vector<Bytes> note_off_bytes;
-    for (const auto& message : bytes_of(run.sent)) {
-        if (message.status == 0x80)
-            note_off_bytes.push_back(message);
-    }
-    EXPECT_EQ(note_off_bytes, (std::vector<Bytes>{{0x80, 64, 64}, {0x80, 62, 64}, {0x80, 60, 64}}));
-    EXPECT_EQ(run.lines().back(), "Error: the port went away (section 1, measure 2, column 3)");
 }
 
 TEST(PerformanceRun, NotesBeforeTheStartMeasureNeverSound) {

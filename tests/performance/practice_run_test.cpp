@@ -234,17 +234,7 @@ TEST(PracticeRun, APauseIsSilentAndResumeStrikesTheSameNotesAgain) {
     sheet.measures(1).right(1, 2, "1").left(1, 2, "-1").right(1, 3, "-").left(1, 3, "-");
     TestRun run(Output::recording);
     run.settings.volume = 90;
-    int note_ons = 0;
-    run.on_send = [&](const SentMessage& message) {
-        if (message.status == 0x90 && ++note_ons == 2)
-            run.control.pause();
-    };
-    std::thread worker([&] { run.play(sheet.build()); });
-    while (!run.control.holding())
-        std::this_thread::yield();
-    run.virtual_clock().advance(10s);
-    run.control.resume();
-    worker.join();
+    run.play_pausing_at_note_on(sheet.build(), 2);
     EXPECT_EQ(timed(run.sent), (std::vector<Timed>{{0.001, 0x90, 60, 90},
                                                    {0.002, 0x90, 48, 90},
                                                    {0.25, 0x80, 60, 64},

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -187,6 +188,22 @@ struct TestRun {
         performance::execute_logic(ws, map, settings, environment);
     }
     std::vector<std::string> lines() const { return host.lines(); }
+
+    // Plays `ws` on a worker and pauses the run as its `nth` Note On goes out; ten seconds
+    // pass while it holds, then it resumes and plays to its end.
+    void play_pausing_at_note_on(const xlsx::Worksheet& ws, int nth) {
+        int note_ons = 0;
+        on_send = [&](const SentMessage& message) {
+            if (message.status == 0x90 && ++note_ons == nth)
+                control.pause();
+        };
+        std::thread worker([&] { play(ws); });
+        while (!control.holding())
+            std::this_thread::yield();
+        virtual_clock().advance(std::chrono::seconds(10));
+        control.resume();
+        worker.join();
+    }
 
     // The measure of every step line, in order ("[3:1] ..." gives 3), one per measure
     // when each measure strikes only in its first column.
