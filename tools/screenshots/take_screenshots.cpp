@@ -6,11 +6,12 @@
 //
 // EXAMPLES_DIR holds sorvane.conf and ode_to_joy.xlsx; TYPO_WORKBOOK is a copy of the
 // sample with mistakes in it. The pictures are main_window.png, playback_window.png,
-// played.png, playing.png, practising.png and checker.png.
+// played.png, playing.png, practising.png, checker.png and file_dialog_jp.png.
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -144,6 +145,13 @@ void take_in_time(const QDir& examples, const QDir& output, const QString& typos
     checker->show_finding(2);
     settle([] { return false; }, 500);
     save(checker, output, "checker.png");
+
+    // Qt's own dialogs speak the interface's language too.
+    QFileDialog dialog(program.root(), QString(), examples.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.show();
+    settle([] { return false; }, 500);
+    save(&dialog, output, "file_dialog_jp.png");
 }
 
 int take(const QDir& examples, const QDir& output) {
@@ -190,8 +198,9 @@ int main(int argc, char** argv) {
         // The program makes its own folder the working directory: the paths go absolute first.
         const QDir examples(QDir(argv[1]).absolutePath());
         const QDir output(QDir(argv[2]).absolutePath());
+        const QString typos = QFileInfo(argv[3]).absoluteFilePath();
         const int status = take(examples, output);
-        take_in_time(examples, output, QFileInfo(argv[3]).absoluteFilePath());
+        take_in_time(examples, output, typos);
         return status;
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "Error: %s\n", failure.what());
