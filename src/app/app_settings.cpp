@@ -8,7 +8,7 @@ namespace sorvane::app {
 
 namespace {
 
-constexpr std::array<std::pair<Setting, const char*>, 11> KEYS{{
+constexpr std::array<std::pair<Setting, const char*>, 16> KEYS{{
     {Setting::language, "interface/language"},
     {Setting::load_folder, "folders/load_sheet"},
     {Setting::save_log_folder, "folders/save_log"},
@@ -20,6 +20,11 @@ constexpr std::array<std::pair<Setting, const char*>, 11> KEYS{{
     {Setting::volume, "playback/volume"},
     {Setting::instrument, "playback/instrument"},
     {Setting::recent_files, "recent/files"},
+    {Setting::loop_to, "practice/loop_to"},
+    {Setting::count_in, "practice/count_in"},
+    {Setting::metronome, "practice/metronome"},
+    {Setting::muted_voices, "practice/muted_voices"},
+    {Setting::auto_reload, "files/reload_when_saved"},
 }};
 
 }  // namespace

@@ -27,6 +27,11 @@ enum class Setting {
     volume,
     instrument,    // the instrument's position in the list, the same in both languages
     recent_files,  // QStringList of paths, newest first
+    loop_to,       // the playback window's loop field, as typed
+    count_in,      // bool: the count-in box
+    metronome,     // bool: the metronome box
+    muted_voices,  // the muted voices, one bit a voice in the shared order
+    auto_reload,   // bool: reload a workbook when it is saved
 };
 
 // The key of `setting` in the file, e.g. "playback/speed".

@@ -13,10 +13,15 @@ using playback::FieldValues;
 
 // Each text field of the playback window and the setting that keeps it.
 constexpr std::pair<Setting, std::optional<QString> FieldValues::*> TEXT_FIELDS[] = {
-    {Setting::speed, &FieldValues::speed},
-    {Setting::start_msr, &FieldValues::start_msr},
-    {Setting::transpose, &FieldValues::transpose},
-    {Setting::volume, &FieldValues::volume},
+    {Setting::speed, &FieldValues::speed},         {Setting::start_msr, &FieldValues::start_msr},
+    {Setting::transpose, &FieldValues::transpose}, {Setting::volume, &FieldValues::volume},
+    {Setting::loop_to, &FieldValues::loop_to},
+};
+
+// Each box of the playback window and the setting that keeps it.
+constexpr std::pair<Setting, std::optional<bool> FieldValues::*> BOX_FIELDS[] = {
+    {Setting::count_in, &FieldValues::count_in},
+    {Setting::metronome, &FieldValues::metronome},
 };
 
 }  // namespace
@@ -44,6 +49,11 @@ playback::FieldValues remembered_fields(const AppSettings& settings) {
             fields.*field = kept.toString();
         }
     }
+    for (const auto& [setting, field] : BOX_FIELDS) {
+        if (const QVariant kept = settings.value(setting); kept.isValid()) {
+            fields.*field = kept.toBool();
+        }
+    }
     bool is_number = false;
     const int instrument = settings.value(Setting::instrument).toInt(&is_number);
     if (is_number) {
@@ -56,6 +66,11 @@ void remember_fields(AppSettings& settings, const playback::FieldValues& fields)
     for (const auto& [setting, field] : TEXT_FIELDS) {
         if (const auto& text = fields.*field) {
             settings.set(setting, *text);
+        }
+    }
+    for (const auto& [setting, field] : BOX_FIELDS) {
+        if (const auto& checked = fields.*field) {
+            settings.set(setting, *checked);
         }
     }
     if (fields.instrument) {

@@ -138,6 +138,16 @@ void SorvaneApp::add_desktop_conventions() {
     file_drop_->watch(root_.get());
     file_drop_->watch(root_->log_area->viewport());
     new widgets::WindowGrowth(root_.get(), MAIN_WINDOW_SIZE, {{root_->log_area, 1.0, 1.0}});
+    remember_practice_choices();
+}
+
+// The voices muted and whether a saved workbook is read again stay as they were left.
+void SorvaneApp::remember_practice_choices() {
+    session_.set_muted_voices(settings_->value(Setting::muted_voices).toUInt());
+    root_->chk_auto_reload->setChecked(settings_->value(Setting::auto_reload).toBool() ||
+                                       !settings_->value(Setting::auto_reload).isValid());
+    connect(root_->chk_auto_reload, &QCheckBox::toggled, this,
+            [this](bool on) { settings_->set(Setting::auto_reload, on); });
 }
 
 std::string_view SorvaneApp::lang() const {
@@ -308,6 +318,7 @@ void SorvaneApp::on_closing() {
         remember_geometry(root_.get(), *settings_, Setting::main_window);
         remember_playback_window();
     }
+    settings_->set(Setting::muted_voices, session_.muted_voices());
     settings_->sync();
     // The close waits for a send in progress; a paused or sleeping worker sends nothing.
     // The notes the run leaves sounding are released first.

@@ -200,6 +200,7 @@ class SorvaneApp : public QObject, public session::SessionHost {
     void add_desktop_conventions();
     void load_workbook(const QString& path);
     void remember_playback_window();
+    void remember_practice_choices();
     QString qt(std::string_view key) const;
 
     // Before the main window, so that its widgets never outlive the settings they show.

@@ -17,6 +17,9 @@ struct FieldValues {
     std::optional<QString> transpose;
     std::optional<QString> volume;
     std::optional<int> instrument;
+    std::optional<QString> loop_to;
+    std::optional<bool> count_in;
+    std::optional<bool> metronome;
 };
 
 // Every field of `window`.

@@ -1,5 +1,6 @@
 #include "app/app_settings.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,7 +11,10 @@
 #include "app/qt_translation.h"
 #include "app/remembered_state.h"
 #include "app_fixture.h"
+#include "performance/voice_mute.h"
+#include "playback_window/mute_panel.h"
 #include "playback_window/playback_window.h"
+#include "playback_window/practice_panel.h"
 #include "playback_window/setting_spin_box.h"
 #include "playback_window/window_placement.h"
 #include "widgets/screen_fit.h"
@@ -88,6 +92,10 @@ class AppSettingsTest : public QObject {
         QCOMPARE(window->transpose_v->text(), QStringLiteral("0"));
         QCOMPARE(window->volume_v->text(), QStringLiteral("80"));
         QCOMPARE(window->sw_inst_c->currentIndex(), 0);
+        QVERIFY(window->practice_panel->loop_to_v->text().isEmpty());
+        QVERIFY(!window->practice_panel->count_in_v->isChecked());
+        QCOMPARE(app.session().muted_voices(), performance::VoiceMask{0});
+        QVERIFY(app.root()->chk_auto_reload->isChecked());
         QCOMPARE(window->size(), QSize(540, 550));
         QVERIFY(!QFile::exists(program_->settings_file()));
     }
@@ -105,6 +113,11 @@ class AppSettingsTest : public QObject {
         window->transpose_v->set_text("2");
         window->volume_v->set_text("90");
         window->sw_inst_c->setCurrentIndex(3);
+        window->practice_panel->loop_to_v->setText("8");
+        window->practice_panel->count_in_v->setChecked(true);
+        window->practice_panel->metronome_v->setChecked(true);
+        window->mute_panel->left_hand->click();
+        app->root()->chk_auto_reload->setChecked(false);
         QDir(program_->dir.path()).mkpath("scores");
         QDir(program_->dir.path()).mkpath("logs");
         program_->dialogs->answers = {program_->copy_sample("scores/song.xlsx"),
@@ -124,6 +137,12 @@ class AppSettingsTest : public QObject {
         QCOMPARE(window->transpose_v->text(), QStringLiteral("2"));
         QCOMPARE(window->volume_v->text(), QStringLiteral("90"));
         QCOMPARE(window->sw_inst_c->currentIndex(), 3);
+        QCOMPARE(window->practice_panel->loop_to_v->text(), QStringLiteral("8"));
+        QVERIFY(window->practice_panel->count_in_v->isChecked());
+        QVERIFY(window->practice_panel->metronome_v->isChecked());
+        QCOMPARE(app->session().muted_voices(), performance::LEFT_HAND_VOICES);
+        QVERIFY(window->mute_panel->left_hand->isChecked());
+        QVERIFY(!app->root()->chk_auto_reload->isChecked());
         app->open_file();
         app->save_log();
         QCOMPARE(program_->dialogs->open_requests.back().folder,
