@@ -12,20 +12,13 @@ namespace sorvane::check {
 
 namespace {
 
-constexpr std::string_view ENDLESS_KEY = "msg_endless";
-
 class CapturingHost final : public performance::RunHost {
   public:
     explicit CapturingHost(CapturedRun& run) : run_(run) {}
 
     void log(std::string /*line*/) override {}
-    // The run asks for the endless-repeat line only when it cuts the walk as endless.
-    std::string text(std::string_view key) override {
-        if (key == ENDLESS_KEY) {
-            run_.endless = true;
-        }
-        return std::string(key);
-    }
+    std::string text(std::string_view key) override { return std::string(key); }
+    void cut_as_endless(std::int64_t /*measure*/) override { run_.endless = true; }
     void column_resolved(const performance::RunPosition& where,
                          const notation::ColumnResolution& column) override {
         run_.columns.push_back({where, column});

@@ -41,13 +41,10 @@ class CaptureHost final : public performance::RunHost {
         : outer_(outer), captured_(captured), progress_(progress) {}
 
     void log(std::string line) override { outer_.log(std::move(line)); }
-    std::string text(std::string_view key) override {
-        // A run without real time asks for this text at the one place where it cuts a
-        // piece that repeats forever.
-        if (key == "msg_endless") {
-            captured_.endless = true;
-        }
-        return outer_.text(key);
+    std::string text(std::string_view key) override { return outer_.text(key); }
+    void cut_as_endless(std::int64_t measure) override {
+        captured_.endless = true;
+        outer_.cut_as_endless(measure);
     }
     void position(const performance::RunPosition& where) override {
         now = where.elapsed;

@@ -12,7 +12,6 @@ constexpr std::uint8_t PROGRAM_CHANGE = 0xC0;
 constexpr std::uint8_t NOTE_ON = 0x90;
 constexpr std::uint8_t NOTE_OFF = 0x80;
 constexpr std::uint8_t CONTROL_CHANGE = 0xB0;
-constexpr std::uint8_t RELEASE_VELOCITY = 64;
 constexpr std::uint8_t PERCUSSION_CHANNEL = 0x09;  // channel 10
 
 std::uint8_t data_byte(std::int64_t value) {

@@ -9,6 +9,10 @@
 
 namespace sorvane::midi {
 
+// The velocity of every Note Off Sorvane sends: the middle one, as receivers expect
+// when the release speed means nothing.
+inline constexpr std::uint8_t RELEASE_VELOCITY = 64;
+
 // One open MIDI output port. Sending throws std::runtime_error with the device's reason
 // when the message cannot be written.
 class MidiPort {

@@ -11,7 +11,6 @@ namespace {
 constexpr std::int64_t SIDE_STICK = 37;
 constexpr std::int64_t ACCENT_VELOCITY = 110;
 constexpr std::int64_t BEAT_VELOCITY = 70;
-constexpr std::int64_t RELEASE_VELOCITY = 64;
 
 }  // namespace
 
@@ -41,7 +40,7 @@ void Metronome::step(std::int64_t sub) {
 void Metronome::release() {
     if (sounding_) {
         sounding_ = false;
-        midi_out_.percussion_off(SIDE_STICK, RELEASE_VELOCITY);
+        midi_out_.percussion_off(SIDE_STICK, midi::RELEASE_VELOCITY);
     }
 }
 

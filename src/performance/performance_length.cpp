@@ -10,18 +10,14 @@ namespace sorvane::performance {
 
 namespace {
 
-// Follows a run that nobody reads: its lines go nowhere, its steps are counted, and the
-// only text it asks for that matters is the one it writes when it cuts an endless piece.
+// Follows a run that nobody reads: its lines go nowhere, its steps are counted, and a cut
+// of an endless piece leaves the length unknown.
 class LengthHost final : public RunHost {
   public:
     explicit LengthHost(PerformanceLength& length) : length_(length) {}
     void log(std::string /*line*/) override {}
-    std::string text(std::string_view key) override {
-        if (key == "msg_endless") {
-            length_.endless = true;
-        }
-        return {};
-    }
+    std::string text(std::string_view /*key*/) override { return {}; }
+    void cut_as_endless(std::int64_t /*measure*/) override { length_.endless = true; }
     void position(const RunPosition& /*where*/) override { ++length_.steps; }
     void walk_ended(std::chrono::nanoseconds played) override { length_.total = played; }
     void report_failure(std::string_view /*reason*/, std::string_view /*where*/) override {

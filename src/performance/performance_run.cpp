@@ -39,7 +39,6 @@ using notation::Pitch;
 using notation::TrackPitches;
 using score::TRACK_COUNT;
 
-constexpr std::int64_t note_off_velocity = 64;
 // Receivers need a moment between a Note Off and the Note On of the same key.
 constexpr auto gap_before_note_on = std::chrono::milliseconds(1);
 
@@ -246,6 +245,7 @@ bool PerformanceRun::repeats_endlessly() {
         return false;
     }
     env_.host.log(numbered_text(env_.host, "msg_endless", walk_.cur_msr));
+    env_.host.cut_as_endless(walk_.cur_msr);
     return true;
 }
 
@@ -328,7 +328,7 @@ void PerformanceRun::release_ended_notes(const TrackTexts& texts) {
             continue;
         }
         if (!has_voice(unheard_, track)) {
-            env_.midi_out.note_off(sent_note(*active[track]), note_off_velocity);
+            env_.midi_out.note_off(sent_note(*active[track]), midi::RELEASE_VELOCITY);
         }
         if (score::is_blank_text(texts[track])) {
             active[track].reset();
@@ -462,7 +462,7 @@ void PerformanceRun::silence(VoiceMask voices) {
     const auto& active = state_.notes.active_notes;
     for (int track = 0; track < TRACK_COUNT; ++track) {
         if (has_voice(voices, track) && active[track] && !has_voice(unheard_, track)) {
-            env_.midi_out.note_off(sent_note(*active[track]), note_off_velocity);
+            env_.midi_out.note_off(sent_note(*active[track]), midi::RELEASE_VELOCITY);
             unheard_ |= voice_bit(track);
         }
     }
@@ -495,7 +495,7 @@ void PerformanceRun::release_sounding_notes() {
     // after a failed send does not send the earlier note-offs twice.
     for (auto& active : state_.notes.active_notes) {
         if (const auto pitch = std::exchange(active, std::nullopt)) {
-            env_.midi_out.note_off(sent_note(*pitch), note_off_velocity);
+            env_.midi_out.note_off(sent_note(*pitch), midi::RELEASE_VELOCITY);
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,9 @@ class RunHost {
     // `played` of music: the sounded steps at their durations. The Note Offs of the
     // notes still sounding follow. Not called for a failed run.
     virtual void walk_ended(std::chrono::nanoseconds /*played*/) {}
+    // A run without real time has cut a piece that repeats forever at `measure`, where it
+    // would start to repeat, after its line saying so went to the log.
+    virtual void cut_as_endless(std::int64_t /*measure*/) {}
     // The run failed for `reason` while playing `where` (empty before the walk began),
     // after its "Error: " line went to the log; the notes are released afterwards.
     virtual void report_failure(std::string_view /*reason*/, std::string_view /*where*/) {}
