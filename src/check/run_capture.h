@@ -28,8 +28,8 @@ struct CapturedRun {
     std::optional<std::string> failure;
 };
 
-// Runs the sheet as Play does, from its first measure, on the simulated clock without
-// waiting and without an output: the same walk, marks and resolution, nothing sounded.
+// Follows the sheet's walk as Play does, from its first measure: the same walk, marks and
+// resolution, nothing sounded and nothing waited for.
 CapturedRun capture_run(const xlsx::Worksheet& ws, const score::RowMap& row_map);
 
 }  // namespace sorvane::check

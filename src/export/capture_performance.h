@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,17 +37,14 @@ struct CapturedPerformance {
     bool complete() const { return !stopped && !failure; }
 };
 
-// Told the number of sounded steps captured so far, at the start of each.
-using StepProgress = std::function<void(std::int64_t steps)>;
-
-// Runs `execute_logic` on the sheet without real time and captures what it sends. The
-// run's log lines, texts, positions and failure report go to `host` as they would for a
-// played run; `control` stops it. The sheet's later sections' tempo cells are not read: a
-// run keeps the first section's tempo throughout, and so does the capture.
+// Plays the sheet through once on a simulated clock that moves by whole steps, without the
+// gaps before Note Ons, and captures what the run sends. The run's log lines, texts,
+// positions and failure report go to `host` as they would for a played run; `control`
+// stops it. The sheet's later sections' tempo cells are not read: a run keeps the first
+// section's tempo throughout, and so does the capture.
 CapturedPerformance capture_performance(const xlsx::Worksheet& ws, const score::RowMap& row_map,
                                         const performance::RunSettings& settings,
                                         performance::RunHost& host,
-                                        performance::RunControl& control,
-                                        const StepProgress& progress = {});
+                                        performance::RunControl& control);
 
 }  // namespace sorvane::exporting

@@ -18,9 +18,9 @@ using FileWriter = std::function<void(const CapturedPerformance& captured, std::
 // stopped. A failure of the writing after a stop counts as the cancel it comes from.
 ExportOutcome export_file(const ExportSource& source, const std::filesystem::path& target,
                           performance::RunHost& host, performance::RunControl& control,
-                          const ExportProgress& progress, const FileWriter& write) {
-    const CapturedPerformance captured = capture_performance(
-        source.ws, source.row_map, source.settings, host, control, progress.steps);
+                          const FileWriter& write) {
+    const CapturedPerformance captured =
+        capture_performance(source.ws, source.row_map, source.settings, host, control);
     ExportOutcome outcome;
     outcome.endless = captured.endless;
     if (captured.failure) {
@@ -46,13 +46,11 @@ ExportOutcome export_file(const ExportSource& source, const std::filesystem::pat
 }  // namespace
 
 ExportOutcome export_midi_file(const ExportSource& source, const std::filesystem::path& target,
-                               performance::RunHost& host, performance::RunControl& control,
-                               const ExportProgress& progress) {
-    return export_file(source, target, host, control, progress,
-                       [](const CapturedPerformance& captured, std::ostream& out) {
-                           write_midi_file(out, captured.messages, captured.length,
-                                           captured.quarter_seconds);
-                       });
+                               performance::RunHost& host, performance::RunControl& control) {
+    return export_file(
+        source, target, host, control, [](const CapturedPerformance& captured, std::ostream& out) {
+            write_midi_file(out, captured.messages, captured.length, captured.quarter_seconds);
+        });
 }
 
 ExportOutcome export_audio_file(const ExportSource& source, const std::filesystem::path& target,
@@ -64,7 +62,7 @@ ExportOutcome export_audio_file(const ExportSource& source, const std::filesyste
         }
         return !control.stop_requested();
     };
-    return export_file(source, target, host, control, progress,
+    return export_file(source, target, host, control,
                        [&](const CapturedPerformance& captured, std::ostream& out) {
                            renderer.render(captured.messages, out, rendered);
                        });

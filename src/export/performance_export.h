@@ -23,8 +23,7 @@ struct ExportSource {
 };
 
 struct ExportProgress {
-    StepProgress steps;                          // while the run is captured
-    std::function<void(double share)> rendered;  // audio only: the share rendered, 0 to 1
+    std::function<void(double share)> rendered;  // the share rendered, 0 to 1
 };
 
 struct ExportOutcome {
@@ -40,8 +39,7 @@ struct ExportOutcome {
 // Captures the run (its lines going to `host`) and writes it as a Standard MIDI File at
 // `target`. A run that fails, or a stop of `control`, writes no file.
 ExportOutcome export_midi_file(const ExportSource& source, const std::filesystem::path& target,
-                               performance::RunHost& host, performance::RunControl& control,
-                               const ExportProgress& progress = {});
+                               performance::RunHost& host, performance::RunControl& control);
 
 // As `export_midi_file`, but renders the run's messages into a WAV file through
 // `renderer`; a stop of `control` cancels the render too.

@@ -1,24 +1,23 @@
 #include "performance/loop_range.h"
 
-#include "performance/log_text.h"
-#include "performance/run_host.h"
-
 namespace sorvane::performance {
 
-void LoopRange::begin_next_pass(RunHost& host) {
+WalkNotice LoopRange::begin_next_pass() {
     pass_over_ = false;
-    host.log(numbered_text(host, "msg_loop_pass", ++pass_));
+    return WalkNotice{WalkNotice::Kind::new_pass, ++pass_, {}};
 }
 
-void LoopRange::report_end(RunHost& host, bool realtime) const {
+std::optional<WalkNotice> LoopRange::end_notice(bool once_through) const {
     if (!last_measure_) {
-        return;
+        return std::nullopt;
     }
     if (!pass_over_) {
-        host.log(numbered_text(host, "msg_loop_not_reached", *last_measure_));
-    } else if (!realtime) {
-        host.log(host.text("msg_loop_once"));
+        return WalkNotice{WalkNotice::Kind::loop_not_reached, *last_measure_, {}};
     }
+    if (once_through) {
+        return WalkNotice{WalkNotice::Kind::loop_once, 0, {}};
+    }
+    return std::nullopt;
 }
 
 }  // namespace sorvane::performance

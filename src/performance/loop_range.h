@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <optional>
 
-namespace sorvane::performance {
+#include "performance/walk_notice.h"
 
-class RunHost;
+namespace sorvane::performance {
 
 // The loop of a practising player: from the start measure to the loop's last measure,
 // pass after pass. The walk tells it every sounded column it plays; once the last column
@@ -24,11 +24,11 @@ class LoopRange {
     }
     // Whether this pass has played the loop's last measure.
     bool pass_over() const { return pass_over_; }
-    // Begins the next pass and writes its log line.
-    void begin_next_pass(RunHost& host);
+    // Begins the next pass and tells its number.
+    WalkNotice begin_next_pass();
     // The walk ended without a further pass: says why when the loop never came round.
-    // `realtime`: whether another pass could have followed.
-    void report_end(RunHost& host, bool realtime) const;
+    // `once_through`: the walk went through the piece once, so no pass could have followed.
+    std::optional<WalkNotice> end_notice(bool once_through) const;
 
   private:
     std::optional<std::int64_t> last_measure_;

@@ -6,7 +6,6 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
-#include "performance/run_host.h"
 #include "text/unicode_text.h"
 #include "xlsx/worksheet.h"
 
@@ -191,10 +190,11 @@ MarkOutcome measure_entry_hook(MarkContext& context) {
     }
     if (context.walk.cur_msr >= context.start_msr) {
         const auto& target_section = context.sects_info[target->section];
-        context.host.log("Lap " + std::to_string(state.global_lap) + ": " + upper + " -> " +
-                         upper_mark_text(context, target->section, target->column) + " (M:" +
-                         std::string(context.ws.cell_text(target_section.msr_row, target->column)) +
-                         ")");
+        context.notices.push_back(
+            {WalkNotice::Kind::lap, state.global_lap,
+             "Lap " + std::to_string(state.global_lap) + ": " + upper + " -> " +
+                 upper_mark_text(context, target->section, target->column) + " (M:" +
+                 std::string(context.ws.cell_text(target_section.msr_row, target->column)) + ")"});
     }
     return MarkOutcome::jump(*target, false);
 }

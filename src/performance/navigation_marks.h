@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "performance/run_state.h"
+#include "performance/walk_notice.h"
 #include "score/sheet_layout.h"
 
 namespace sorvane::xlsx {
@@ -14,17 +15,16 @@ class Worksheet;
 
 namespace sorvane::performance {
 
-class RunHost;
-
 // What the navigation marks see of a run: its sheet and sections, its state (the marks
-// keep their targets, laps and repeats there) and the walk's position.
+// keep their targets, laps and repeats there), the walk's position, and the notices the
+// walk passes on to its reader (the "Lap" lines).
 struct MarkContext {
     const xlsx::Worksheet& ws;
     const std::vector<score::Section>& sects_info;
     RunState& state;
     const WalkPosition& walk;
     std::int64_t start_msr;
-    RunHost& host;
+    WalkNotices& notices;
 };
 
 // What a mark decided for the walk: go on, end the measure by a jump to `target`, or end

@@ -23,8 +23,8 @@ struct PerformanceLength {
     friend bool operator==(const PerformanceLength&, const PerformanceLength&) = default;
 };
 
-// Walks the sheet exactly as a run of `settings` would, with a simulated clock, without
-// waiting and without sending anything, and gives the length of the music it walked. A
+// Follows the walk a run of `settings` would take through the piece once, without waiting
+// and without sending anything, and gives the length of the music it walked. A
 // stop of `control` cuts the walk short; the length then covers only the steps walked.
 // Never throws for a sheet that fails: the result says `failed`.
 PerformanceLength measure_performance(const xlsx::Worksheet& ws, const score::RowMap& row_map,

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "performance/practice_options.h"
@@ -18,6 +20,7 @@ namespace sorvane::performance {
 class Clock;
 class RunControl;
 class RunHost;
+class SoundedNotes;
 
 // The settings of one run, fixed when it starts; only the live controls of its practice
 // options change while it plays.
@@ -41,6 +44,24 @@ struct RunEnvironment {
     Clock& clock;
     RunControl& control;
     bool realtime;
+    // Whether the walk goes through the piece once (a piece that repeats forever is cut
+    // where it would start to repeat, a loop plays one pass) rather than on until a stop.
+    // Unset: once exactly when the run does not keep time, since nothing else would end it.
+    std::optional<bool> once_through = std::nullopt;
+    // The gap a real-time run leaves before each Note On: receivers need a moment between
+    // a Note Off and the Note On of the same key.
+    std::chrono::nanoseconds note_on_gap = std::chrono::milliseconds(1);
+    // Told of every note the run strikes and ends, when set.
+    SoundedNotes* notes = nullptr;
+};
+
+// How a run ended.
+struct RunOutcome {
+    std::chrono::nanoseconds played{0};  // the sounded steps, each at its duration
+    std::int64_t steps = 0;              // the sounded steps
+    bool endless = false;                // cut where the piece would repeat forever
+    std::optional<std::string> failure;  // the reason of a run that ended with "Error: "
+    std::string failure_place;           // where the walk was then; empty before it began
 };
 
 // Plays one sheet from its first section to its end (or a stop, a finish or a failure):
@@ -48,7 +69,7 @@ struct RunEnvironment {
 // and the end message. A failure writes "Error: " and the reason to the log, hands the
 // reason and the place to the host's failure report, and releases every sounding note.
 // Returns when the run is over; the caller then carries out its final reset.
-void execute_logic(const xlsx::Worksheet& ws, const score::RowMap& row_map,
-                   const RunSettings& settings, RunEnvironment& environment);
+RunOutcome execute_logic(const xlsx::Worksheet& ws, const score::RowMap& row_map,
+                         const RunSettings& settings, RunEnvironment& environment);
 
 }  // namespace sorvane::performance

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <chrono>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "notation/column_resolver.h"
 #include "performance/run_position.h"
 
 namespace sorvane::performance {
@@ -23,20 +20,17 @@ class RunHost {
     // The run is at `where`, once at the start of every sounded step. It must return at
     // once: the step's timing waits for it.
     virtual void position(const RunPosition& /*where*/) {}
-    // The walk has resolved the column at `where` (sounded or not; `elapsed` is not kept) to
-    // `column`, exactly as it then plays it. It must return at once.
-    virtual void column_resolved(const RunPosition& /*where*/,
-                                 const notation::ColumnResolution& /*column*/) {}
-    // The walk is over (played through, finished, stopped or cut as endless) after
-    // `played` of music: the sounded steps at their durations. The Note Offs of the
-    // notes still sounding follow. Not called for a failed run.
-    virtual void walk_ended(std::chrono::nanoseconds /*played*/) {}
-    // A run without real time has cut a piece that repeats forever at `measure`, where it
-    // would start to repeat, after its line saying so went to the log.
-    virtual void cut_as_endless(std::int64_t /*measure*/) {}
     // The run failed for `reason` while playing `where` (empty before the walk began),
     // after its "Error: " line went to the log; the notes are released afterwards.
     virtual void report_failure(std::string_view /*reason*/, std::string_view /*where*/) {}
+};
+
+// The host of a run whose lines nobody reads, read for what it sends or returns: its lines
+// go nowhere and its texts are their keys.
+class UnreadRunHost final : public RunHost {
+  public:
+    void log(std::string /*line*/) override {}
+    std::string text(std::string_view key) override { return std::string(key); }
 };
 
 }  // namespace sorvane::performance

@@ -21,12 +21,16 @@ void StepSchedule::start_step(Clock::Duration now) {
     }
 }
 
-Clock::Duration StepSchedule::duration_of(std::int64_t steps) const {
-    if (!std::isfinite(step_seconds_) || step_seconds_ < 0.0) {
+Clock::Duration steps_duration(double step_seconds, std::int64_t steps) {
+    if (!std::isfinite(step_seconds) || step_seconds < 0.0) {
         return Clock::Duration::zero();
     }
-    const double ns = std::min(static_cast<double>(steps) * step_seconds_ * 1e9, longest_wait_ns);
+    const double ns = std::min(static_cast<double>(steps) * step_seconds * 1e9, longest_wait_ns);
     return Clock::Duration(static_cast<Clock::Duration::rep>(std::llround(ns)));
+}
+
+Clock::Duration StepSchedule::duration_of(std::int64_t steps) const {
+    return steps_duration(step_seconds_, steps);
 }
 
 Clock::Duration StepSchedule::step_end(std::int64_t step_index) const {

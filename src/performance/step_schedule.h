@@ -9,6 +9,10 @@ namespace sorvane::performance {
 
 class RunControl;
 
+// How long `steps` steps of `step_seconds` last, rounded to the nanosecond; zero when a
+// step cannot be waited (below 0 or not finite).
+Clock::Duration steps_duration(double step_seconds, std::int64_t steps);
+
 // Keeps a run in time: each sounded step starts at anchor + n × step, computed afresh
 // each time rather than added up, so that the time spent resolving a column and the
 // short gaps before Note Ons never accumulate into drift. An overrun, or a pause that

@@ -20,17 +20,6 @@ namespace {
 constexpr int PROGRESS_STEPS = 1000;
 constexpr auto PROGRESS_INTERVAL = std::chrono::milliseconds(100);
 
-// The run's own lines stay out of the log: an export logs one line of its outcome.
-class QuietHost final : public performance::RunHost {
-  public:
-    explicit QuietHost(WindowTexts texts) : texts_(std::move(texts)) {}
-    void log(std::string /*line*/) override {}
-    std::string text(std::string_view key) override { return texts_.t(key); }
-
-  private:
-    WindowTexts texts_;
-};
-
 }  // namespace
 
 // One export: what it performs and where, its worker and what the worker tells the UI
@@ -46,14 +35,15 @@ struct ExportActions::Job {
     exporting::ExportOutcome outcome;
     std::thread worker;
 
-    void perform(WindowTexts texts) {
-        QuietHost host(std::move(texts));
+    void perform() {
+        // The run's own lines stay out of the log: an export logs one line of its outcome.
+        performance::UnreadRunHost host;
         const exporting::ExportSource source{*run.ws, *row_map, run.settings};
         exporting::ExportProgress progress;
         progress.rendered = [this](double share) { rendered.store(share); };
         outcome = renderer ? exporting::export_audio_file(source, target, *renderer, host, control,
                                                           progress)
-                           : exporting::export_midi_file(source, target, host, control, progress);
+                           : exporting::export_midi_file(source, target, host, control);
     }
 };
 
@@ -155,8 +145,8 @@ void ExportActions::start(std::unique_ptr<Job> job) {
     });
     progress_->show();
     progress_timer_.start(PROGRESS_INTERVAL);
-    job_->worker = std::thread([job = job_.get(), texts = texts_, this] {
-        job->perform(texts);
+    job_->worker = std::thread([job = job_.get(), this] {
+        job->perform();
         // Queued to this widget: dropped if it is gone, and then its destructor joined.
         QMetaObject::invokeMethod(this, &ExportActions::finish, Qt::QueuedConnection);
     });

@@ -40,7 +40,7 @@ inline PlayedRun played_on_onsets(const xlsx::Worksheet& ws,
     for (const auto& where : run.host.positions()) {
         onsets.push_back(where.elapsed);
     }
-    for (const Time end : run.host.walk_ends()) {
+    for (const Time end : run.walk_ends()) {
         onsets.push_back(end);
     }
     std::sort(onsets.begin(), onsets.end());
@@ -49,8 +49,8 @@ inline PlayedRun played_on_onsets(const xlsx::Worksheet& ws,
         const auto after = std::upper_bound(onsets.begin(), onsets.end(), sent.at);
         played.messages.push_back({*std::prev(after), sent.status, sent.data1, sent.data2});
     }
-    if (!run.host.walk_ends().empty()) {
-        played.length = run.host.walk_ends().back();
+    if (!run.walk_ends().empty()) {
+        played.length = run.walk_ends().back();
     }
     return played;
 }

@@ -230,13 +230,9 @@ TEST(MidiExport, NoFileWithoutACompleteExport) {
     EXPECT_FALSE(outcome.run_failed);
     EXPECT_EQ(outcome.reason.rfind("cannot write ", 0), 0u) << outcome.reason;
 
-    ExportProgress progress;
-    progress.steps = [&](std::int64_t steps) {
-        if (steps == 3)
-            control.request_stop();
-    };
+    control.request_stop();
     outcome = export_midi_file({ws, sample_row_map(), settings_with(1.0, 1)}, folder / "kept.mid",
-                               host, control, progress);
+                               host, control);
     EXPECT_EQ(outcome.status, ExportOutcome::Status::cancelled);
 
     EXPECT_EQ(folder.names(), std::vector<std::string>{"kept.mid"});

@@ -247,7 +247,7 @@ struct HookCall {
     std::vector<score::Section> sections;
     performance::RunState state;
     performance::WalkPosition walk;
-    RecordingHost host;
+    performance::WalkNotices notices;
 
     explicit HookCall(const HookCase& c)
         : ws(piece(4, c.marks)), sections(score::find_sections(ws, sample_row_map())) {
@@ -260,7 +260,7 @@ struct HookCall {
         walk.cur_msr = 1 + (c.col - 2) / 4;
     }
     performance::MarkOutcome call(Hook hook) {
-        performance::MarkContext context{ws, sections, state, walk, 1, host};
+        performance::MarkContext context{ws, sections, state, walk, 1, notices};
         switch (hook) {
             case Hook::measure_entry:
                 return performance::measure_entry_hook(context);

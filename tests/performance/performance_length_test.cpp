@@ -80,7 +80,7 @@ TEST(PerformanceLength, EveryStepInOrderAndTheTotalIsTheirSum) {
         const auto expected = steps_of(c.played);
         EXPECT_EQ(run.host.positions(), expected) << c.name;
         const nanoseconds sum = nanoseconds(STEP) * static_cast<std::int64_t>(expected.size());
-        EXPECT_EQ(run.host.walk_ends(), std::vector<nanoseconds>{sum}) << c.name;
+        EXPECT_EQ(run.walk_ends(), std::vector<nanoseconds>{sum}) << c.name;
 
         const auto length = measure(ws, c.start_msr);
         EXPECT_EQ(length.total, sum) << c.name;

@@ -292,7 +292,7 @@ TEST(PerformanceRun, EverySoundedStepReportsItsPositionAndPlayTime) {
                                                                {1, 3, 2, 5, at(0.75)}}))
             << (output == Output::none ? "without an output" : "in real time");
         // The walk ends after the four sounded steps: the piece's length.
-        EXPECT_EQ(run.host.walk_ends(), std::vector<std::chrono::nanoseconds>{at(1.0)});
+        EXPECT_EQ(run.walk_ends(), std::vector<std::chrono::nanoseconds>{at(1.0)});
     }
 }
 
@@ -331,7 +331,7 @@ TEST_P(RunFailureTest, WritesTheErrorAndReleasesEverySoundingNote) {
     const std::string place = c.where.empty() ? "" : " (" + c.where + ")";
     EXPECT_EQ("Error: " + failures.front().first + place, lines.back());
     EXPECT_EQ(bytes_of(run.sent), c.sent);
-    EXPECT_TRUE(run.host.walk_ends().empty()) << "a failed walk has no length";
+    EXPECT_TRUE(run.walk_ends().empty()) << "a failed walk has no length";
 }
 
 score::RowMap with_offset(std::string name, std::int64_t offset) {

@@ -193,7 +193,7 @@ TEST(PracticeRun, ASpeedChangeTakesEffectAtTheNextStepFromWhereTheScheduleStands
     for (const auto& position : run.host.positions())
         elapsed.push_back(position.elapsed);
     EXPECT_EQ(elapsed, (std::vector<std::chrono::nanoseconds>{0ms, 250ms, 375ms, 500ms}));
-    EXPECT_EQ(run.host.walk_ends(), std::vector<std::chrono::nanoseconds>{625ms});
+    EXPECT_EQ(run.walk_ends(), std::vector<std::chrono::nanoseconds>{625ms});
 }
 
 TEST(PracticeRun, ACountInClicksOneMeasureThenThePieceKeepsTime) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -125,10 +126,6 @@ class RecordingHost final : public performance::RunHost {
         std::lock_guard lock(mutex_);
         positions_.push_back(where);
     }
-    void walk_ended(std::chrono::nanoseconds played) override {
-        std::lock_guard lock(mutex_);
-        walk_ends_.push_back(played);
-    }
     void report_failure(std::string_view reason, std::string_view where) override {
         std::lock_guard lock(mutex_);
         failures_.push_back({std::string(reason), std::string(where)});
@@ -141,10 +138,6 @@ class RecordingHost final : public performance::RunHost {
         std::lock_guard lock(mutex_);
         return positions_;
     }
-    std::vector<std::chrono::nanoseconds> walk_ends() const {
-        std::lock_guard lock(mutex_);
-        return walk_ends_;
-    }
     // Each failure report: the reason and where the run was.
     std::vector<std::pair<std::string, std::string>> failures() const {
         std::lock_guard lock(mutex_);
@@ -156,7 +149,6 @@ class RecordingHost final : public performance::RunHost {
     std::vector<std::string> lines_;
     std::vector<std::pair<std::string, std::string>> failures_;
     std::vector<performance::RunPosition> positions_;
-    std::vector<std::chrono::nanoseconds> walk_ends_;
 };
 
 enum class Output { none, recording };
@@ -170,6 +162,7 @@ struct TestRun {
     std::vector<SentMessage> sent;
     std::function<void(const SentMessage&)> on_send;
     performance::RunSettings settings{1.0, "Piano", 1, 0, 80};
+    std::optional<performance::RunOutcome> outcome;
 
     explicit TestRun(Output output = Output::none,
                      std::unique_ptr<performance::Clock> run_clock =
@@ -185,9 +178,16 @@ struct TestRun {
     void play(const xlsx::Worksheet& ws, const score::RowMap& map = sample_row_map()) {
         performance::RunEnvironment environment{host, midi_out, *clock, control,
                                                 midi_out.is_open()};
-        performance::execute_logic(ws, map, settings, environment);
+        outcome = performance::execute_logic(ws, map, settings, environment);
     }
     std::vector<std::string> lines() const { return host.lines(); }
+    // The music the walk played, when it ended without a failure.
+    std::vector<std::chrono::nanoseconds> walk_ends() const {
+        if (!outcome || outcome->failure) {
+            return {};
+        }
+        return {outcome->played};
+    }
 
     // Plays `ws` on a worker and pauses the run as its `nth` Note On goes out; ten seconds
     // pass while it holds, then it resumes and plays to its end.

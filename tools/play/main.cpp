@@ -1,9 +1,9 @@
 // sorvane-play: plays one sheet through the very run the program uses, without a window.
 // Standard output gets every line the run logs; with --trace every MIDI message sent is
-// written to a file, stamped with the time since the run began. Ctrl+C, SIGTERM and
-// --max-columns stop the run as Stop does. --check tells what in a sheet will not play as
-// written, and --export-midi and --export-audio write the performance to a file, instead of
-// playing it.
+// written to a file, stamped with the time since the run began; --notes lists the notes the
+// run would strike instead. Ctrl+C, SIGTERM and --max-columns stop the run as Stop does.
+// --check tells what in a sheet will not play as written, and --export-midi and
+// --export-audio write the performance to a file, instead of playing it.
 
 #include <unistd.h>
 
@@ -20,6 +20,7 @@
 #include "locations/data_locations.h"
 #include "midi/instruments.h"
 #include "midi/midi_output.h"
+#include "note_listing.h"
 #include "performance/clock.h"
 #include "performance/performance_run.h"
 #include "performance/run_control.h"
@@ -140,6 +141,11 @@ int play(const tools::PlayOptions& parsed) {
 
     if (options.export_midi || options.export_audio) {
         return export_sheet(*sheet, row_map, options);
+    }
+    if (options.notes) {
+        const bool listed = tools::list_notes(*sheet, row_map, options, std::cout);
+        std::cout.flush();
+        return listed ? 0 : run_failure;
     }
     auto clock = make_clock(options);
     midi::MidiOutput midi_out;

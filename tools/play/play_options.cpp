@@ -62,6 +62,16 @@ void check_export(const PlayOptions& options) {
     }
 }
 
+// The note list is the whole run's notes, on its own simulated clock: nothing to trace,
+// stop or write besides.
+void check_notes(const PlayOptions& options) {
+    if (options.notes && (options.trace || options.clock || options.max_columns ||
+                          options.export_midi || options.export_audio)) {
+        throw std::invalid_argument(
+            "--notes goes without --trace, --clock, --max-columns and the exports");
+    }
+}
+
 // A loop repeats until a stop. The simulated clock keeps time without waiting, so a loop
 // traced on it would write without end: something must stop it.
 void check_loop_ends(const PlayOptions& options) {
@@ -82,6 +92,10 @@ PlayOptions parse_play_options(const std::vector<std::string>& args) {
         const std::string& arg = args[i];
         if (!arg.starts_with("--")) {
             positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--notes") {
+            options.notes = true;
             continue;
         }
         if (arg == "--count-in" || arg == "--metronome") {
@@ -145,6 +159,7 @@ PlayOptions parse_play_options(const std::vector<std::string>& args) {
         return options;
     }
     check_export(options);
+    check_notes(options);
     if (positional.size() != 2) {
         throw std::invalid_argument("a workbook and a sheet name are needed");
     }

@@ -25,6 +25,8 @@ struct PlayOptions {
     std::optional<std::string> export_midi;
     // Renders the performance to this WAV file instead of playing it.
     std::optional<std::string> export_audio;
+    // Lists the notes the run would strike as CSV instead of playing it.
+    bool notes = false;
     // The voices the run does not sound (--mute R|L|R_3,L_1,...).
     performance::VoiceMask muted = 0;
     std::string workbook;
@@ -35,10 +37,13 @@ inline constexpr const char* PLAY_USAGE =
     "usage: sorvane-play [--conf PATH] [--lang jp|en] [--speed X] [--start N] [--transpose N] "
     "[--volume N] [--instrument NAME] [--trace PATH] [--clock virtual|real] [--max-columns N] "
     "[--mute R|L|R_1,...,L_10] [--loop-to N] [--count-in] [--metronome] "
-    "[--export-midi PATH.mid | --export-audio PATH.wav] WORKBOOK SHEET\n"
+    "[--export-midi PATH.mid | --export-audio PATH.wav | --notes] WORKBOOK SHEET\n"
     "       sorvane-play [--conf PATH] [--lang jp|en] --check WORKBOOK [SHEET]\n"
     "--export-midi and --export-audio write the performance to a file instead of playing it; "
     "they go without --trace, --clock and --max-columns\n"
+    "--notes lists every note the run would strike as CSV (voice,pitch,velocity,on,off,measure,"
+    "step,cell; times in seconds) instead of the log, once through the piece; it goes without "
+    "--trace, --clock, --max-columns and the exports\n"
     "--loop-to plays from the start measure to measure N again and again until a stop; "
     "without --trace nothing keeps time, and the run plays a single pass\n"
     "exit status: 0 when the run ended, 2 on a usage error or an unreadable workbook, 3 when "

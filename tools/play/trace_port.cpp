@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "midi/short_message.h"
+#include "seconds_text.h"
 
 namespace sorvane::tools {
 
@@ -24,10 +25,7 @@ void TracePort::write_short(std::uint8_t status, std::uint8_t data1, std::uint8_
     if (file_ == nullptr) {
         throw std::runtime_error("the trace is closed");
     }
-    const auto since_start = clock_.now() - start_;
-    // Rounded to the nearest microsecond, as printing the seconds with six decimals would.
-    const long long micros = std::chrono::round<std::chrono::microseconds>(since_start).count();
-    std::fprintf(file_, "%lld.%06lld %02X %02X", micros / 1000000, micros % 1000000, status, data1);
+    std::fprintf(file_, "%s %02X %02X", seconds_text(clock_.now() - start_).c_str(), status, data1);
     if (midi::data_byte_count(status) == 2) {
         std::fprintf(file_, " %02X", data2);
     }

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "performance/performance_run.h"
+#include "score/row_map.h"
+
+namespace sorvane::xlsx {
+class Worksheet;
+}
+
+namespace sorvane::performance {
+
+class RunControl;
+
+// One note a run strikes: its voice, the key it sends (transposed and kept on the
+// keyboard), its velocity, when its Note On and Note Off go out on the run's own clock, and
+// the place and cell that struck it.
+struct PieceNote {
+    int track = 0;  // R_1..R_10 are 0..9, L_1..L_10 10..19
+    int pitch = 0;
+    int velocity = 0;
+    std::chrono::nanoseconds on{0};
+    std::chrono::nanoseconds off{0};
+    std::size_t section = 0;   // from 0
+    std::int64_t measure = 0;  // as written in the sheet
+    std::int64_t step = 1;     // in the measure, from 1
+    std::int64_t row = 1;      // the cell
+    std::int64_t column = 1;
+
+    friend bool operator==(const PieceNote&, const PieceNote&) = default;
+};
+
+// The piece as notes, in the order their Note Ons go out.
+struct PieceNotes {
+    std::vector<PieceNote> notes;
+    std::chrono::nanoseconds length{0};  // the music played, to the end of the last step
+    bool endless = false;                // cut where the piece would start to repeat
+    std::optional<std::string> failure;  // why the run fails, with the notes before it
+    std::string failure_place;           // where it failed, when it did
+};
+
+// Every note a run of `settings` with an output strikes, with the times that run gives its
+// Note Ons and Note Offs (the gaps before Note Ons included), without waiting: the run on
+// a simulated clock, through the piece once. A stop of `control` ends the list early.
+PieceNotes piece_notes(const xlsx::Worksheet& ws, const score::RowMap& row_map,
+                       const RunSettings& settings, RunControl& control);
+
+}  // namespace sorvane::performance
