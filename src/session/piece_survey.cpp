@@ -18,8 +18,12 @@ void PieceSurvey::show(const std::optional<RunRequest>& piece,
                        std::shared_ptr<const score::RowMap> row_map) {
     std::optional<Key> key;
     if (piece && piece->ws) {
-        key = Key{piece->ws.get(), row_map.get(), piece->settings.speed_factor,
-                  piece->settings.start_msr};
+        const auto& settings = piece->settings;
+        key = Key{piece->ws.get(),           row_map.get(),
+                  settings.speed_factor,     settings.start_msr,
+                  settings.transpose,        settings.volume,
+                  settings.inst_name,        settings.practice.loop_to,
+                  settings.practice.count_in};
     }
     if (key == key_) {
         return;
@@ -28,7 +32,7 @@ void PieceSurvey::show(const std::optional<RunRequest>& piece,
     ++generation_;
     stop_jobs();
     reap_jobs();
-    summary_ = PieceSummary{key ? piece->sheet_name : std::string(), std::nullopt};
+    summary_ = PieceSummary{key ? piece->sheet_name : std::string(), std::nullopt, nullptr};
     if (key) {
         start(*piece, std::move(row_map));
     }
@@ -41,11 +45,14 @@ void PieceSurvey::start(const RunRequest& piece, std::shared_ptr<const score::Ro
     auto job = std::make_unique<Job>();
     auto work = [this, job = job.get(), generation = generation_, ws = piece.ws,
                  row_map = std::move(row_map), settings = piece.settings] {
-        const auto length = performance::measure_performance(*ws, *row_map, settings, job->control);
+        Measured measured;
+        measured.length = performance::measure_performance(*ws, *row_map, settings, job->control);
+        measured.notes = std::make_shared<const performance::PieceNotes>(
+            performance::piece_notes(*ws, *row_map, settings, job->control));
         job->done = true;
         // Delivered only while the survey exists: its destructor waits for this worker.
         QMetaObject::invokeMethod(
-            this, [this, generation, length] { deliver(generation, length); },
+            this, [this, generation, measured] { deliver(generation, measured); },
             Qt::QueuedConnection);
     };
     try {
@@ -58,12 +65,13 @@ void PieceSurvey::start(const RunRequest& piece, std::shared_ptr<const score::Ro
     jobs_.push_back(std::move(job));
 }
 
-void PieceSurvey::deliver(std::uint64_t generation, const performance::PerformanceLength& length) {
+void PieceSurvey::deliver(std::uint64_t generation, const Measured& measured) {
     reap_jobs();
     if (generation != generation_) {
         return;  // a newer piece is shown
     }
-    summary_.length = length;
+    summary_.length = measured.length;
+    summary_.notes = measured.notes;
     emit changed();
 }
 

@@ -10,17 +10,21 @@
 #include <vector>
 
 #include "performance/performance_length.h"
+#include "performance/piece_notes.h"
 #include "performance/run_control.h"
 #include "score/row_map.h"
 #include "session/run_request.h"
 
-// The piece a display shows: its sheet and how long it plays, measured off the UI thread.
+// The piece a display shows: its sheet, how long it plays and the notes it strikes,
+// measured off the UI thread.
 namespace sorvane::session {
 
 struct PieceSummary {
     std::string sheet_name;  // empty: no piece
     // The length, once measured; none while it is being measured.
     std::optional<performance::PerformanceLength> length;
+    // Every note the run strikes, once listed with the length; null until then.
+    std::shared_ptr<const performance::PieceNotes> notes;
 };
 
 class PieceSurvey : public QObject {
@@ -32,9 +36,9 @@ class PieceSurvey : public QObject {
     ~PieceSurvey() override;
 
     // UI thread: `piece` is shown from now on, measured against `row_map` on a worker
-    // unless it is the piece shown already (the same sheet, speed, start measure and row
-    // map). None shows nothing. A measuring still under way is stopped and its result
-    // dropped: only the newest piece's length is ever shown.
+    // unless it is the piece shown already (the same sheet, row map and settings that
+    // change its notes). None shows nothing. A measuring still under way is stopped and its
+    // result dropped: only the newest piece's length and notes are ever shown.
     void show(const std::optional<RunRequest>& piece, std::shared_ptr<const score::RowMap> row_map);
 
     const PieceSummary& summary() const { return summary_; }
@@ -49,18 +53,26 @@ class PieceSurvey : public QObject {
         std::atomic<bool> done{false};
         std::thread worker;
     };
-    // What makes two pieces play alike; the volume, transposition and instrument do not
-    // change the length.
+    // What makes two pieces play alike, note for note.
     struct Key {
         const void* ws = nullptr;
         const void* row_map = nullptr;
         double speed_factor = 0;
         std::int64_t start_msr = 0;
+        std::int64_t transpose = 0;
+        std::int64_t volume = 0;
+        std::string inst_name;
+        std::optional<std::int64_t> loop_to;
+        bool count_in = false;
         friend bool operator==(const Key&, const Key&) = default;
+    };
+    struct Measured {
+        performance::PerformanceLength length;
+        std::shared_ptr<const performance::PieceNotes> notes;
     };
 
     void start(const RunRequest& piece, std::shared_ptr<const score::RowMap> row_map);
-    void deliver(std::uint64_t generation, const performance::PerformanceLength& length);
+    void deliver(std::uint64_t generation, const Measured& measured);
     void stop_jobs();
     void reap_jobs();
 

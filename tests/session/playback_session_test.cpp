@@ -11,6 +11,7 @@
 
 #include "midi/instruments.h"
 #include "performance/performance_length.h"
+#include "performance/piece_notes.h"
 #include "performance/run_control.h"
 #include "score/row_map_file.h"
 #include "xlsx/workbook.h"
@@ -98,6 +99,7 @@ class PlaybackSessionTest : public QObject {
         static const auto wb = xlsx::Workbook::open(SORVANE_EXAMPLES_DIR "/ode_to_joy.xlsx");
         performance::RunSettings settings;
         settings.speed_factor = speed;
+        settings.inst_name = midi::inst_data("en").front();
         return RunRequest{wb->sheet("Ode to Joy"), "Ode to Joy", settings};
     }
 
@@ -239,10 +241,19 @@ class PlaybackSessionTest : public QObject {
         const auto per_step = std::chrono::duration<double>(length.total) / double(length.steps);
         QVERIFY(std::chrono::abs(per_step - std::chrono::duration<double>(0.3)) <
                 std::chrono::microseconds(1));
+        // The notes come with the length, listed off the UI thread as a run would strike them.
+        const auto notes = session_->piece().notes;
+        QVERIFY(notes != nullptr);
+        performance::RunControl control;
+        const auto expected = performance::piece_notes(*chosen.ws, *host_->config_offsets(),
+                                                       chosen.settings, control);
+        QVERIFY(!notes->notes.empty());
+        QVERIFY(notes->notes == expected.notes);
 
         session_->choose_piece(std::nullopt);
         QVERIFY(session_->piece().sheet_name.empty());
         QVERIFY(!session_->piece().length);
+        QVERIFY(!session_->piece().notes);
     }
 
     void onlyTheNewestChoiceIsMeasured() {
