@@ -1,41 +1,47 @@
 #include "app/app_settings.h"
 
 #include <QSettings>
-#include <array>
-#include <utility>
+#include <stdexcept>
 
 namespace sorvane::app {
 
-namespace {
-
-constexpr std::array<std::pair<Setting, const char*>, 16> KEYS{{
-    {Setting::language, "interface/language"},
-    {Setting::load_folder, "folders/load_sheet"},
-    {Setting::save_log_folder, "folders/save_log"},
-    {Setting::main_window, "windows/main"},
-    {Setting::playback_window, "windows/playback"},
-    {Setting::speed, "playback/speed"},
-    {Setting::start_msr, "playback/start_measure"},
-    {Setting::transpose, "playback/transpose"},
-    {Setting::volume, "playback/volume"},
-    {Setting::instrument, "playback/instrument"},
-    {Setting::recent_files, "recent/files"},
-    {Setting::loop_to, "practice/loop_to"},
-    {Setting::count_in, "practice/count_in"},
-    {Setting::metronome, "practice/metronome"},
-    {Setting::muted_voices, "practice/muted_voices"},
-    {Setting::auto_reload, "files/reload_when_saved"},
-}};
-
-}  // namespace
-
+// A switch, so that the compiler names a setting left without a key.
 QString setting_key(Setting setting) {
-    for (const auto& [entry, key] : KEYS) {
-        if (entry == setting) {
-            return QString::fromLatin1(key);
-        }
+    switch (setting) {
+        case Setting::language:
+            return QStringLiteral("interface/language");
+        case Setting::load_folder:
+            return QStringLiteral("folders/load_sheet");
+        case Setting::save_log_folder:
+            return QStringLiteral("folders/save_log");
+        case Setting::main_window:
+            return QStringLiteral("windows/main");
+        case Setting::playback_window:
+            return QStringLiteral("windows/playback");
+        case Setting::speed:
+            return QStringLiteral("playback/speed");
+        case Setting::start_msr:
+            return QStringLiteral("playback/start_measure");
+        case Setting::transpose:
+            return QStringLiteral("playback/transpose");
+        case Setting::volume:
+            return QStringLiteral("playback/volume");
+        case Setting::instrument:
+            return QStringLiteral("playback/instrument");
+        case Setting::recent_files:
+            return QStringLiteral("recent/files");
+        case Setting::loop_to:
+            return QStringLiteral("practice/loop_to");
+        case Setting::count_in:
+            return QStringLiteral("practice/count_in");
+        case Setting::metronome:
+            return QStringLiteral("practice/metronome");
+        case Setting::muted_voices:
+            return QStringLiteral("practice/muted_voices");
+        case Setting::auto_reload:
+            return QStringLiteral("files/reload_when_saved");
     }
-    return {};
+    throw std::invalid_argument("a setting without a key");
 }
 
 AppSettings::AppSettings(const QString& file) {
@@ -83,10 +89,16 @@ void AppSettings::set(Setting setting, const QVariant& value) {
     }
 }
 
-void AppSettings::sync() {
-    if (file_) {
-        file_->sync();
+bool AppSettings::sync() {
+    if (!file_) {
+        return true;
     }
+    file_->sync();
+    return file_->status() == QSettings::NoError;
+}
+
+QString AppSettings::file_name() const {
+    return file_ ? file_->fileName() : QString();
 }
 
 }  // namespace sorvane::app

@@ -33,6 +33,7 @@ enum class Setting {
     muted_voices,  // the muted voices, one bit a voice in the shared order
     auto_reload,   // bool: reload a workbook when it is saved
 };
+inline constexpr int SETTING_COUNT = static_cast<int>(Setting::auto_reload) + 1;
 
 // The key of `setting` in the file, e.g. "playback/speed".
 QString setting_key(Setting setting);
@@ -60,7 +61,10 @@ class AppSettings {
     void set(Setting setting, const QVariant& value);
 
     // Writes the values to the file now: the program ends without running destructors.
-    void sync();
+    // False when they could not be written.
+    bool sync();
+    // The file the values are kept in; empty when they are kept for this start only.
+    QString file_name() const;
 
   private:
     std::unique_ptr<QSettings> file_;  // null: kept in memory only

@@ -319,7 +319,11 @@ void SorvaneApp::on_closing() {
         remember_playback_window();
     }
     settings_->set(Setting::muted_voices, session_.muted_voices());
-    settings_->sync();
+    if (!settings_->sync()) {
+        // The log closes with the window: only the standard error can still tell.
+        std::fprintf(stderr, "Error: the settings could not be written to %s\n",
+                     qPrintable(settings_->file_name()));
+    }
     // The close waits for a send in progress; a paused or sleeping worker sends nothing.
     // The notes the run leaves sounding are released first.
     midi::shut_down_midi(portmidi_, midi_out_);

@@ -420,7 +420,12 @@ class SheetReader {
             text.remove_prefix(1);
         while (text.size() > 1 && text.front() == '0')
             text.remove_prefix(1);
-        return (negative && text != "0" ? "-" : "") + std::string(text);
+        std::string whole;
+        whole.reserve(text.size() + 1);
+        if (negative && text != "0")
+            whole.push_back('-');
+        whole.append(text);
+        return whole;
     }
 
     XmlStream& stream_;

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -42,7 +43,7 @@ class AppSettingsTest : public QObject {
 
     void everySettingHasAKeyOfItsOwn() {
         QSet<QString> keys;
-        const int count = static_cast<int>(Setting::recent_files) + 1;
+        const int count = SETTING_COUNT;
         for (int at = 0; at < count; ++at) {
             const QString key = setting_key(static_cast<Setting>(at));
             QVERIFY2(key.contains(u'/'), qPrintable(key));
@@ -68,7 +69,7 @@ class AppSettingsTest : public QObject {
             settings.set(Setting::main_window, QRect(10, 20, 300, 400));
             settings.set(Setting::recent_files, QStringList{"/a/one.xlsx"});
             QCOMPARE(settings.list(Setting::recent_files), QStringList{"/a/one.xlsx"});
-            settings.sync();
+            QVERIFY(settings.sync());
         }
         AppSettings again(file);
         QCOMPARE(again.text(Setting::speed).isEmpty(), in_memory);
@@ -78,6 +79,34 @@ class AppSettingsTest : public QObject {
             QCOMPARE(*again.rect(Setting::main_window), QRect(10, 20, 300, 400));
             QCOMPARE(again.list(Setting::recent_files), QStringList{"/a/one.xlsx"});
         }
+    }
+
+    // Every setting is kept under its own key and comes back as it was set.
+    void everySettingComesBackFromTheFile() {
+        const QString file = program_->settings_file();
+        {
+            AppSettings settings(file);
+            for (int at = 0; at < SETTING_COUNT; ++at) {
+                settings.set(static_cast<Setting>(at), QStringLiteral("value %1").arg(at));
+            }
+            QVERIFY(settings.sync());
+        }
+        AppSettings again(file);
+        for (int at = 0; at < SETTING_COUNT; ++at) {
+            QCOMPARE(again.text(static_cast<Setting>(at)), QStringLiteral("value %1").arg(at));
+        }
+    }
+
+    // Settings that cannot reach their file say so rather than vanish unnoticed.
+    void aSyncThatCannotWriteSaysSo() {
+        const QString blocker = program_->dir.filePath(QStringLiteral("a file"));
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        AppSettings settings(blocker + "/settings.ini");  // a folder that is a file
+        settings.set(Setting::speed, "2.5");
+        QVERIFY(!settings.sync());
+        QVERIFY(AppSettings(QString()).sync());
     }
 
     void aFirstStartLooksAsWithoutSettings() {
