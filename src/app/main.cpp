@@ -6,8 +6,11 @@
 #include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/sorvane_app.h"
+#include "performance/thread_priority.h"
 
 int main(int argc, char** argv) {
+    // Before any thread starts, so that every run's thread finds the limit it may ask within.
+    sorvane::performance::raise_realtime_limit();
     // Qt takes its own options; the rest names workbooks to load, as "Open with" passes
     // them. They are made absolute before the program directory becomes the working one.
     QApplication application(argc, argv);

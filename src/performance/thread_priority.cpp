@@ -17,18 +17,12 @@ namespace {
 constexpr int WANTED_PRIORITY = 10;
 
 #if defined(__linux__)
-// Without the right to raise priorities, the user's real-time limit caps the priority that
-// may be asked for. A soft limit below the hard one is the user's own to raise.
+// Without the right to raise priorities, the process's real-time limit caps the priority
+// that may be asked for.
 int priority_within_limit() noexcept {
     rlimit limit{};
     if (getrlimit(RLIMIT_RTPRIO, &limit) != 0 || limit.rlim_cur >= WANTED_PRIORITY) {
         return WANTED_PRIORITY;
-    }
-    if (limit.rlim_max > limit.rlim_cur) {
-        limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, WANTED_PRIORITY);
-        if (setrlimit(RLIMIT_RTPRIO, &limit) != 0) {
-            getrlimit(RLIMIT_RTPRIO, &limit);
-        }
     }
     return static_cast<int>(limit.rlim_cur);
 }
@@ -41,6 +35,18 @@ bool schedule_first_in_first_out(int priority) noexcept {
 #endif
 
 }  // namespace
+
+void raise_realtime_limit() noexcept {
+#if defined(__linux__)
+    // A soft limit below the hard one is the user's own to raise.
+    rlimit limit{};
+    if (getrlimit(RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur < WANTED_PRIORITY &&
+        limit.rlim_max > limit.rlim_cur) {
+        limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, WANTED_PRIORITY);
+        setrlimit(RLIMIT_RTPRIO, &limit);
+    }
+#endif
+}
 
 bool ask_for_realtime_priority() noexcept {
 #if defined(__linux__)

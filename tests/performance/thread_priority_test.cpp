@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <thread>
@@ -12,6 +13,12 @@
 
 namespace sorvane::performance {
 namespace {
+
+rlimit realtime_limit() {
+    rlimit limit{};
+    getrlimit(RLIMIT_RTPRIO, &limit);
+    return limit;
+}
 
 struct Scheduling {
     int policy = -1;
@@ -33,6 +40,7 @@ void on_own_thread(Work work) {
 }
 
 TEST(ThreadPriority, SaysTruthfullyWhetherTheThreadRunsAheadOfOrdinaryWork) {
+    raise_realtime_limit();
     on_own_thread([] {
         const bool granted = ask_for_realtime_priority();
         const Scheduling now = scheduling_of_this_thread();
@@ -60,6 +68,16 @@ TEST(ThreadPriority, OnlyAClockThatAsksChangesTheWaitingThread) {
                       asks && granted_here ? SCHED_FIFO : before);
         });
     }
+}
+
+// Asking for a thread's priority leaves the process as it was: only the start of a program
+// raises its limit.
+TEST(ThreadPriority, AskingChangesNoLimitOfTheProcess) {
+    const rlimit before = realtime_limit();
+    on_own_thread([] { ask_for_realtime_priority(); });
+    const rlimit after = realtime_limit();
+    EXPECT_EQ(after.rlim_cur, before.rlim_cur);
+    EXPECT_EQ(after.rlim_max, before.rlim_max);
 }
 
 }  // namespace

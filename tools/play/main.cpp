@@ -25,6 +25,7 @@
 #include "performance/performance_run.h"
 #include "performance/run_control.h"
 #include "performance/run_host.h"
+#include "performance/thread_priority.h"
 #include "play_options.h"
 #include "score/row_map_file.h"
 #include "sheet_check.h"
@@ -168,6 +169,7 @@ int play(const tools::PlayOptions& parsed) {
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    performance::raise_realtime_limit();
     try {
         const auto options =
             tools::parse_play_options(std::vector<std::string>(argv + 1, argv + argc));
