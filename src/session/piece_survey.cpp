@@ -19,10 +19,14 @@ void PieceSurvey::show(const std::optional<RunRequest>& piece,
     std::optional<Key> key;
     if (piece && piece->ws) {
         const auto& settings = piece->settings;
-        key = Key{piece->ws.get(),           row_map.get(),
-                  settings.speed_factor,     settings.start_msr,
-                  settings.transpose,        settings.volume,
-                  settings.inst_name,        settings.practice.loop_to,
+        key = Key{piece->ws,
+                  row_map,
+                  settings.speed_factor,
+                  settings.start_msr,
+                  settings.transpose,
+                  settings.volume,
+                  settings.inst_name,
+                  settings.practice.loop_to,
                   settings.practice.count_in};
     }
     if (key == key_) {

@@ -53,10 +53,11 @@ class PieceSurvey : public QObject {
         std::atomic<bool> done{false};
         std::thread worker;
     };
-    // What makes two pieces play alike, note for note.
+    // What makes two pieces play alike, note for note. The key holds the sheet and the row
+    // map, so that neither address can be reused by another while it is compared.
     struct Key {
-        const void* ws = nullptr;
-        const void* row_map = nullptr;
+        std::shared_ptr<const xlsx::Worksheet> ws;
+        std::shared_ptr<const score::RowMap> row_map;
         double speed_factor = 0;
         std::int64_t start_msr = 0;
         std::int64_t transpose = 0;
