@@ -13,6 +13,11 @@ bash scripts/check_format.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_WERROR=ON
 cmake --build build -j "$jobs"
 
+# A Release build, as a packager makes it, builds with warnings as errors too.
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DSORVANE_WERROR=ON \
+    -DSORVANE_BUILD_GUI=ON -DSORVANE_BUILD_TESTS=OFF -DSORVANE_BUILD_BENCH=OFF
+cmake --build build-release -j "$jobs"
+
 # The tests that cross threads, again under ThreadSanitizer: the runs, the session and the
 # positions it passes on, a thousand Stop-then-Play cycles through the playback window, and
 # the whole program end to end.

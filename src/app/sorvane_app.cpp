@@ -24,6 +24,7 @@
 #include "app/recent_menu.h"
 #include "app/remembered_state.h"
 #include "app/workbook_watcher.h"
+#include "diagnostics/outcome_lines.h"
 #include "locations/first_start.h"
 #include "midi/portmidi/reload_midi.h"
 #include "playback_window/playback_window.h"
@@ -332,26 +333,13 @@ void SorvaneApp::on_closing() {
 }
 
 void SorvaneApp::reload_config(bool is_initial) {
-    using Status = score::RowMapReading::Status;
     auto reading = score::read_row_map_file(locations::row_map_path(base_dir_, installed_));
-    const std::size_t count = reading.maps.raw.size();
-    const bool has_inf = reading.maps.raw.contains("INF");
+    const auto lines = diagnostics::row_map_lines(reading, is_initial,
+                                                  [this](std::string_view key) { return t(key); });
     // The previous row map goes whatever the outcome; a run sees one map or the other whole.
     config_.replace(std::move(reading.maps));
-    switch (reading.status) {
-        case Status::not_found:
-            log(t("msg_conf_fail"));
-            break;
-        case Status::failed:
-            log("Error: " + reading.reason);
-            break;
-        case Status::loaded:
-            log(texts::fill_count(t(is_initial ? "msg_conf_init_ok" : "msg_conf_ok"), count));
-            if (!has_inf) {
-                // Without INF every offset is unknown: the sheets would load but stay silent.
-                log(t("msg_conf_no_inf"));
-            }
-            break;
+    for (const std::string& line : lines) {
+        log(line);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "check/cell_address.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace sorvane::check {
 
@@ -12,6 +13,28 @@ std::string cell_address(std::int64_t row, std::int64_t col) {
     }
     std::reverse(letters.begin(), letters.end());
     return letters + std::to_string(row);
+}
+
+std::string sheet_address(std::string_view sheet, std::string_view address) {
+    const bool plain = !sheet.empty() && std::all_of(sheet.begin(), sheet.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    });
+    std::string qualified;
+    if (plain) {
+        qualified = sheet;
+    } else {
+        qualified = "'";
+        for (const char c : sheet) {
+            qualified += c;
+            if (c == '\'') {
+                qualified += c;  // a quote inside the name is doubled
+            }
+        }
+        qualified += "'";
+    }
+    qualified += '!';
+    qualified += address;
+    return qualified;
 }
 
 }  // namespace sorvane::check

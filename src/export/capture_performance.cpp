@@ -62,6 +62,7 @@ CapturedPerformance capture_performance(const xlsx::Worksheet& ws, const score::
     captured.length = outcome.played;
     captured.endless = outcome.endless;
     captured.failure = outcome.failure;
+    captured.failure_place = outcome.failure_place;
     captured.stopped = control.stop_requested();
     if (!captured.failure) {
         read_durations(ws, row_map, settings.speed_factor, captured);

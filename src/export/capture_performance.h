@@ -32,6 +32,7 @@ struct CapturedPerformance {
     bool endless = false;                // cut where the piece starts to repeat forever
     bool stopped = false;                // the control's stop ended the run early
     std::optional<std::string> failure;  // the reason of a run that ended with "Error: "
+    std::string failure_place;           // where it was then
 
     // Whether the capture holds the whole performance, fit for a file.
     bool complete() const { return !stopped && !failure; }

@@ -25,6 +25,7 @@ ExportOutcome export_file(const ExportSource& source, const std::filesystem::pat
     outcome.endless = captured.endless;
     if (captured.failure) {
         outcome.reason = *captured.failure;
+        outcome.failure_place = captured.failure_place;
         outcome.run_failed = true;
         return outcome;
     }

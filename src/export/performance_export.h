@@ -33,7 +33,8 @@ struct ExportOutcome {
     // The run itself failed and has logged its "Error: " line; otherwise the file could
     // not be written and the caller writes "Error: " and the reason.
     bool run_failed = false;
-    bool endless = false;  // the piece repeats forever: the file holds one pass
+    std::string failure_place;  // where a failed run was: "section 1, measure 3, column 7"
+    bool endless = false;       // the piece repeats forever: the file holds one pass
 };
 
 // Captures the run (its lines going to `host`) and writes it as a Standard MIDI File at

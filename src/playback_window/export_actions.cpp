@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "diagnostics/outcome_lines.h"
 #include "export/performance_export.h"
 #include "performance/run_control.h"
 #include "performance/run_host.h"
@@ -167,21 +168,10 @@ void ExportActions::finish() {
     const std::unique_ptr<Job> job = std::move(job_);
     progress_->deleteLater();
     progress_ = nullptr;
-    const auto& outcome = job->outcome;
-    switch (outcome.status) {
-        case exporting::ExportOutcome::Status::written:
-            if (outcome.endless) {
-                session_.log(texts_.t("msg_export_endless"));
-            }
-            session_.log(texts_.t("msg_export_saved") +
-                         QFileInfo(job->target).fileName().toStdString());
-            break;
-        case exporting::ExportOutcome::Status::cancelled:
-            session_.log(texts_.t("msg_export_cancelled"));
-            break;
-        case exporting::ExportOutcome::Status::failed:
-            session_.log("Error: " + outcome.reason);
-            break;
+    // The run's own lines stayed out of the log, so a failed run is told with its place.
+    for (const std::string& line : diagnostics::export_lines(
+             job->outcome, QFileInfo(job->target).fileName().toStdString(), false, texts_.t)) {
+        session_.log(line);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "playback_window/playback_window.h"
+#include "diagnostics/outcome_lines.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -338,8 +339,7 @@ std::optional<session::RunRequest> PlaybackWindow::prepare_run() {
     if (!ws) {
         // The same name was loaded again, with other sheets, after the list was filled.
         // Standard error alone would leave the user without a word: the log says it too.
-        const std::string reason =
-            "the workbook " + *file + " has no sheet named \"" + *sheet_name + "\"";
+        const std::string reason = diagnostics::no_sheet_reason(*file, *sheet_name);
         std::cerr << reason << '\n';
         session_.log("Error: " + reason);
         return std::nullopt;

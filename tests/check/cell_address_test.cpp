@@ -17,5 +17,17 @@ TEST(CellAddress, ColumnsCountInLettersWithoutZero) {
     }
 }
 
+TEST(CellAddress, ASheetNameIsQuotedUnlessPlain) {
+    struct Case {
+        const char* sheet;
+        const char* address;
+    };
+    for (const Case& c : {Case{"Sheet1", "Sheet1!B2"}, Case{"my_tune", "my_tune!B2"},
+                          Case{"Ode to Joy", "'Ode to Joy'!B2"}, Case{"Bob's", "'Bob''s'!B2"},
+                          Case{"", "''!B2"}, Case{"曲", "'曲'!B2"}, Case{"1-2", "'1-2'!B2"}}) {
+        EXPECT_EQ(sheet_address(c.sheet, "B2"), c.address) << c.sheet;
+    }
+}
+
 }  // namespace
 }  // namespace sorvane::check

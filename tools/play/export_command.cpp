@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "audio_renderer_factory.h"
+#include "diagnostics/outcome_lines.h"
 #include "export/performance_export.h"
 #include "performance/run_host.h"
 
@@ -33,23 +34,12 @@ bool export_performance(const xlsx::Worksheet& ws, const score::RowMap& row_map,
     const ExportOutcome outcome = options.export_midi
                                       ? exporting::export_midi_file(source, path, host, control)
                                       : export_audio(source, path, host, control);
-    switch (outcome.status) {
-        case ExportOutcome::Status::written:
-            if (outcome.endless) {
-                host.log(host.text("msg_export_endless"));
-            }
-            host.log(host.text("msg_export_saved") + path);
-            return true;
-        case ExportOutcome::Status::cancelled:
-            host.log(host.text("msg_export_cancelled"));
-            return true;
-        case ExportOutcome::Status::failed:
-            break;
+    // The run's own lines, its "Error: " line too, have gone to standard output already.
+    for (const std::string& line : diagnostics::export_lines(
+             outcome, path, true, [&host](std::string_view key) { return host.text(key); })) {
+        host.log(line);
     }
-    if (!outcome.run_failed) {
-        host.log("Error: " + outcome.reason);
-    }
-    return false;
+    return outcome.status != ExportOutcome::Status::failed;
 }
 
 }  // namespace sorvane::tools

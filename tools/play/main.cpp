@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "diagnostics/failure_report.h"
+#include "diagnostics/outcome_lines.h"
 #include "export_command.h"
 #include "locations/data_locations.h"
 #include "midi/instruments.h"
@@ -87,19 +88,12 @@ score::RowMap load_row_map(const tools::PlayOptions& options) {
                      : locations::row_map_path(dir, locations::installed_places(
                                                         dir, locations::process_environment(), {}));
     auto reading = score::read_row_map_file(path);
-    switch (reading.status) {
-        case score::RowMapReading::Status::not_found:
-            std::cerr << texts::text_for(options.lang, "msg_conf_fail") << '\n';
-            return {};
-        case score::RowMapReading::Status::failed:
-            std::cerr << "Error: " << reading.reason << '\n';
-            return {};
-        case score::RowMapReading::Status::loaded:
-            break;
+    for (const std::string& line :
+         diagnostics::row_map_lines(reading, true, [&options](std::string_view key) {
+             return std::string(texts::text_for(options.lang, key));
+         })) {
+        std::cerr << line << '\n';
     }
-    std::cerr << texts::fill_count(texts::text_for(options.lang, "msg_conf_init_ok"),
-                                   reading.maps.raw.size())
-              << '\n';
     return std::move(reading.maps.offsets);
 }
 
@@ -137,7 +131,7 @@ int play(const tools::PlayOptions& parsed) {
     const auto workbook = xlsx::Workbook::open(options.workbook);
     const auto sheet = workbook->sheet(options.sheet);
     if (!sheet) {
-        throw std::invalid_argument("the workbook has no sheet named \"" + options.sheet + "\"");
+        throw std::invalid_argument(diagnostics::no_sheet_reason(options.workbook, options.sheet));
     }
 
     if (options.export_midi || options.export_audio) {

@@ -1,12 +1,13 @@
 #include "sheet_check.h"
 
-#include <algorithm>
-#include <cctype>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "check/cell_address.h"
 #include "check/sheet_checker.h"
+#include "diagnostics/outcome_lines.h"
 #include "score/sheet_layout.h"
 #include "xlsx/workbook.h"
 
@@ -17,29 +18,17 @@ namespace {
 constexpr int nothing_found = 0;
 constexpr int something_found = 1;
 
-bool check_one(const xlsx::Worksheet& ws, const std::string& prefix, const PlayOptions& options,
-               const score::RowMap& row_map, std::ostream& out) {
+// Findings on one of several sheets name the sheet in their address.
+bool check_one(const xlsx::Worksheet& ws, const std::optional<std::string>& sheet,
+               const PlayOptions& options, const score::RowMap& row_map, std::ostream& out) {
     auto findings = check::check_sheet(ws, row_map, options.lang);
     for (check::Finding& finding : findings) {
-        finding.address.insert(0, prefix);
+        if (sheet) {
+            finding.address = check::sheet_address(*sheet, finding.address);
+        }
         out << check::finding_line(finding) << '\n';
     }
     return check::has_problems(findings);
-}
-
-// The sheet's part of an address as a spreadsheet writes it: 'Ode to Joy'!B2, Sheet1!B2.
-std::string sheet_prefix(const std::string& name) {
-    const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-    });
-    if (plain) {
-        return name + "!";
-    }
-    std::string quoted = "'";
-    for (const char c : name) {
-        quoted += c == '\'' ? "''" : std::string(1, c);
-    }
-    return quoted + "'!";
 }
 
 }  // namespace
@@ -50,15 +39,15 @@ int check_workbook(const PlayOptions& options, const score::RowMap& row_map, std
     if (!options.sheet.empty()) {
         const auto sheet = workbook->sheet(options.sheet);
         if (!sheet) {
-            throw std::invalid_argument("the workbook has no sheet named \"" + options.sheet +
-                                        "\"");
+            throw std::invalid_argument(
+                diagnostics::no_sheet_reason(options.workbook, options.sheet));
         }
-        found = check_one(*sheet, "", options, row_map, out);
+        found = check_one(*sheet, std::nullopt, options, row_map, out);
     } else {
         for (const std::string& name : workbook->sheet_names()) {
             const auto sheet = workbook->sheet(name);
             if (sheet && score::is_playable_sheet(*sheet)) {
-                found = check_one(*sheet, sheet_prefix(name), options, row_map, out) || found;
+                found = check_one(*sheet, name, options, row_map, out) || found;
             }
         }
     }
