@@ -1,7 +1,9 @@
 #include "app/log_file.h"
 
-#include <QFile>
-#include <stdexcept>
+#include <filesystem>
+#include <ostream>
+
+#include "export/file_aside.h"
 
 namespace sorvane::app {
 
@@ -11,19 +13,15 @@ QString suggested_log_name(const QDateTime& local_time) {
 }
 
 void write_log_file(const QString& path, const QString& text) {
-    QFile file(path);
-    const auto failure = [&] {
-        return std::runtime_error(
-            QStringLiteral("cannot write %1: %2").arg(path, file.errorString()).toStdString());
-    };
-    // Text mode writes the platform's line breaks.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        throw failure();
-    }
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        throw failure();
-    }
+    QString lines = text;
+#if defined(_WIN32)
+    lines.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+#endif
+    const QByteArray bytes = lines.toUtf8();
+    // Written aside and renamed, so that a failure leaves the file that was there whole.
+    exporting::write_file_aside(std::filesystem::path(path.toStdString()), [&](std::ostream& out) {
+        out.write(bytes.constData(), bytes.size());
+    });
 }
 
 }  // namespace sorvane::app

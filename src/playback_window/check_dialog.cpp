@@ -2,14 +2,18 @@
 
 #include <QBoxLayout>
 #include <QClipboard>
-#include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <exception>
+#include <filesystem>
+#include <ostream>
+#include <string>
 
 #include "app/file_dialogs.h"
+#include "export/file_aside.h"
 
 namespace sorvane::playback {
 
@@ -98,13 +102,17 @@ void CheckDialog::save_list() {
     if (!path) {
         return;
     }
-    QFile file(*path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        status_label->setText(QStringLiteral("Error: ") + file.errorString());
-        return;
-    }
+    std::string list;
     for (const check::Finding& finding : findings_) {
-        file.write((check::finding_line(finding) + '\n').c_str());
+        list += check::finding_line(finding) + '\n';
+    }
+    // Written aside and renamed, so that a failure leaves the file that was there whole.
+    try {
+        exporting::write_file_aside(std::filesystem::path(path->toStdString()),
+                                    [&](std::ostream& out) { out << list; });
+    } catch (const std::exception& failure) {
+        status_label->setText(QStringLiteral("Error: ") + QString::fromStdString(failure.what()));
+        return;
     }
     status_label->setText(*path);
 }

@@ -93,6 +93,18 @@ class CheckDialogTest : public QObject {
                                program_.text("chk_note_unknown")));
     }
 
+    // A list that cannot be written says why, where the saved path would have shown.
+    void a_list_that_cannot_be_saved_says_why() {
+        CheckDialog* dialog =
+            check(mistaken_workbook(), QStringLiteral("mistake.xlsx"), QStringLiteral("Score"));
+        QVERIFY(dialog != nullptr);
+        program_.dialogs->answers.push_back(
+            program_.dir->filePath(QStringLiteral("no such folder/found.txt")));
+        dialog->save_button->click();
+        QVERIFY2(dialog->status_label->text().startsWith(QStringLiteral("Error: cannot write ")),
+                 qPrintable(dialog->status_label->text()));
+    }
+
     void the_sample_score_has_no_problem() {
         CheckDialog* dialog = check(SAMPLE_SCORE, QStringLiteral("ode_to_joy.xlsx"),
                                     QString::fromStdString(test::SAMPLE_SHEET));
