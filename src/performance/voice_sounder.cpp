@@ -49,6 +49,7 @@ notation::TrackPitches VoiceSounder::sound(const WalkStep& step, VoiceMask muted
         }
         if (voice.blank) {
             sounding_[track].reset();
+            never_sent_ &= ~voice_bit(track);
         }
     }
     bool onset = true;
@@ -58,6 +59,7 @@ notation::TrackPitches VoiceSounder::sound(const WalkStep& step, VoiceMask muted
         if (!struck) {
             continue;
         }
+        never_sent_ &= ~voice_bit(track);
         if (has_voice(muted, track)) {
             sounding_[track] = struck;  // resolved as ever, only not heard
             unheard_ |= voice_bit(track);
@@ -75,13 +77,22 @@ notation::TrackPitches VoiceSounder::sound(const WalkStep& step, VoiceMask muted
 void VoiceSounder::follow_silent(const WalkStep& step, VoiceMask muted) {
     for (int track = 0; track < TRACK_COUNT; ++track) {
         const VoiceStep& voice = step.voices[track];
+        // A note still heard when the walk goes back below the start measure ends there, as
+        // the voice moves on to a note nobody hears: otherwise nothing would ever end it.
+        const VoiceMask bit = voice_bit(track);
+        if ((voice.struck || voice.blank) && sounding_[track] && !has_voice(unheard_, track) &&
+            !has_voice(never_sent_, track)) {
+            note_off(track, *sounding_[track]);
+        }
         if (voice.struck) {
             sounding_[track] = voice.struck;
+            never_sent_ |= bit;
             // Only a muted voice's note is known to go unheard when the run sounds it on.
             unheard_ = has_voice(muted, track) ? unheard_ | voice_bit(track)
                                                : unheard_ & ~voice_bit(track);
         } else if (voice.blank) {
             sounding_[track].reset();
+            never_sent_ &= ~bit;
         }
     }
 }

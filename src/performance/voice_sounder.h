@@ -41,8 +41,9 @@ class VoiceSounder {
     // Sounds a step at or after the start measure with the voices of `muted` unheard, and
     // returns the notes the listener hears struck (the step's log line).
     notation::TrackPitches sound(const WalkStep& step, VoiceMask muted, const Gap& gap);
-    // Follows a step below the start measure: nothing is sent, but the notes it strikes
-    // sound on into the start measure (heard unless their voice is in `muted`).
+    // Follows a step below the start measure: its notes are not sent, but they sound on
+    // into the start measure (heard unless their voice is in `muted`). A heard note that
+    // such a step replaces or silences (the walk went back below the start) ends here.
     void follow_silent(const WalkStep& step, VoiceMask muted);
 
     // The voices whose sounding note the listener hears.
@@ -70,6 +71,9 @@ class VoiceSounder {
     // The voices whose sounding note the listener does not hear: struck while muted, or
     // ended early by a mute or a pause. Their notes get no further Note Off.
     VoiceMask unheard_ = 0;
+    // The voices whose sounding note came from below the start measure and was never sent.
+    // It still gets its Note Off when the voice moves on in a sounded step, as it always has.
+    VoiceMask never_sent_ = 0;
 };
 
 }  // namespace sorvane::performance

@@ -235,6 +235,24 @@ TEST(PerformanceRun, NotesBeforeTheStartMeasureNeverSound) {
               (std::vector<Bytes>{{0xC0, 0, 0}, {0x90, 60, 80}, {0x80, 60, 64}, {0x80, 60, 64}}));
 }
 
+// A repeat back below the start measure moves the voice on to notes nobody hears: the note
+// it was sounding ends as the walk goes back, rather than sounding on for ever.
+TEST(PerformanceRun, ARepeatBelowTheStartEndsTheNoteStillSounding) {
+    ScoreSheet sheet;
+    sheet.measures(2, 2, 2).right(1, 2, "1").right(1, 3, "-").right(1, 4, "5").right(1, 5, "-");
+    sheet.mark(5, ":|");
+    TestRun run(Output::recording);
+    run.settings.start_msr = 2;
+    run.play(sheet.build());
+    EXPECT_EQ(bytes_of(run.sent), (std::vector<Bytes>{{0xC0, 0, 0},
+                                                      {0x80, 60, 64},     // C4, never struck
+                                                      {0x90, 67, 80},     // measure 2
+                                                      {0x80, 67, 64},     // back to measure 1
+                                                      {0x80, 60, 64},     // C4, never struck
+                                                      {0x90, 67, 80},     // measure 2 again
+                                                      {0x80, 67, 64}}));  // the end
+}
+
 TEST(PerformanceRun, WalksMeasuresBeyondColumn499AndUnequalWidths) {
     ScoreSheet wide;
     wide.measures(130);  // the last ones stand beyond column 499
