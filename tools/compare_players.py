@@ -228,11 +228,16 @@ def export_sets(rng, piece):
     ]
 
 
-def plan_runs(pieces, seed, instruments):
+def plan_runs(pieces, seed, instruments, sets_per_sheet=None):
     runs = []
     for piece in pieces:
         rng = random.Random(f"{seed}:{piece.name}:{piece.sheet}")
-        for label, args, traced in option_sets(rng, piece, instruments):
+        chosen = list(option_sets(rng, piece, instruments))
+        if sets_per_sheet is not None:
+            # The plain run and a few others drawn per sheet: over many sheets every option
+            # set is met, in a fraction of the time.
+            chosen = chosen[:1] + rng.sample(chosen[1:], min(sets_per_sheet, len(chosen) - 1))
+        for label, args, traced in chosen:
             runs.append(Run(len(runs), piece, label, tuple(args)))
             runs.append(Run(len(runs), piece, label + "+trace", tuple(traced), TRACE_FILE))
         for label, args in export_sets(rng, piece):
@@ -560,6 +565,9 @@ def main(argv=None):
                         help="random workbooks to write, one or two sheets each "
                              "(default: %(default)s)")
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--sets-per-sheet", type=int,
+                        help="play each sheet with the plain options and this many other "
+                             "option sets drawn at random, instead of all of them")
     parser.add_argument("--workdir", help="where the workbooks and the differing runs stay "
                                           "(default: a temporary folder, removed when "
                                           "nothing differs)")
@@ -582,16 +590,21 @@ def main(argv=None):
     manifest = load_random_sheets().generate(sheets_dir, args.count, args.seed, CONF)
     generated = list(random_pieces(manifest, sheets_dir))
     pieces = generated + list(repository_pieces(workdir))
-    runs = plan_runs(pieces, args.seed, instrument_names())
+    runs = plan_runs(pieces, args.seed, instrument_names(), args.sets_per_sheet)
     results = run_all(runs, ref_player, new_player, runs_dir, args)
     elapsed = time.monotonic() - began
 
-    differing = print_summary(results, pieces, generated, ref_player, new_player, elapsed,
-                              args, sys.stdout)
-    if differing:
-        print(f"\nThe differing runs are kept in {runs_dir}")
-    elif not args.workdir:
-        shutil.rmtree(workdir, ignore_errors=True)
+    differing = None
+    try:
+        differing = print_summary(results, pieces, generated, ref_player, new_player,
+                                  elapsed, args, sys.stdout)
+        if differing:
+            print(f"\nThe differing runs are kept in {runs_dir}")
+    finally:
+        # Also when the summary cannot be written (a reader that quit early): a folder of
+        # our own making goes unless it holds runs to look at.
+        if not args.workdir and not differing:
+            shutil.rmtree(workdir, ignore_errors=True)
     return 1 if differing else 0
 
 
