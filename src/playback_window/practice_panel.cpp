@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "performance/setting_text.h"
 #include "widgets/widget_look.h"
 
 namespace sorvane::playback {
@@ -19,9 +20,8 @@ constexpr double SLOWEST_STEPPED = 0.05;
 
 // The speed the field holds, or nothing when it reads as no usable speed.
 std::optional<double> typed_speed(const QLineEdit* field) {
-    bool ok = false;
-    const double value = field->text().trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value <= 0.0) {
+    const auto value = performance::read_real_setting(field->text().toStdString());
+    if (!value || *value <= 0.0) {
         return std::nullopt;
     }
     return value;

@@ -1,39 +1,12 @@
 #include "playback_window/run_settings_reader.h"
 
-#include <cmath>
-#include <stdexcept>
 #include <string>
 
-#include "performance/setting_bounds.h"
+#include "performance/setting_text.h"
 
 namespace sorvane::playback {
 
 namespace {
-
-[[noreturn]] void refuse(const std::string& setting, const QString& text) {
-    throw std::invalid_argument(setting + " is not a number: \"" + text.toStdString() + "\"");
-}
-
-double read_real(const std::string& setting, const QString& text) {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    // "inf" and "nan" read as numbers to the parser but make no speed or measure.
-    if (!ok || !std::isfinite(value)) {
-        refuse(setting, text);
-    }
-    return value;
-}
-
-std::int64_t read_integer(const std::string& name, const QString& text,
-                          performance::WholeSetting setting) {
-    bool ok = false;
-    const qlonglong whole = text.trimmed().toLongLong(&ok);
-    if (ok) {
-        return performance::bound_setting(setting, static_cast<std::int64_t>(whole));
-    }
-    // A real, or a whole number too long for 64 bits, cut toward zero.
-    return performance::bound_setting(setting, read_real(name, text));
-}
 
 // A label without its closing colon, ASCII or full-width, and the blanks before it.
 std::string label_name(std::string label) {
@@ -58,15 +31,18 @@ SettingNames setting_names(const std::function<std::string(std::string_view key)
 
 performance::RunSettings read_run_settings(const SettingTexts& texts, const SettingNames& names) {
     performance::RunSettings settings;
-    settings.speed_factor = read_real(names.speed, texts.speed);
+    using performance::whole_setting;
     using performance::WholeSetting;
-    settings.start_msr = read_integer(names.start_msr, texts.start_msr, WholeSetting::start_msr);
-    settings.transpose = read_integer(names.transpose, texts.transpose, WholeSetting::transpose);
-    settings.volume = read_integer(names.volume, texts.volume, WholeSetting::volume);
+    settings.speed_factor = performance::speed_setting(texts.speed.toStdString(), names.speed);
+    settings.start_msr =
+        whole_setting(texts.start_msr.toStdString(), WholeSetting::start_msr, names.start_msr);
+    settings.transpose =
+        whole_setting(texts.transpose.toStdString(), WholeSetting::transpose, names.transpose);
+    settings.volume = whole_setting(texts.volume.toStdString(), WholeSetting::volume, names.volume);
     settings.inst_name = texts.inst_name.toStdString();
     if (!texts.loop_to.trimmed().isEmpty()) {
         settings.practice.loop_to =
-            read_integer(names.loop_to, texts.loop_to, WholeSetting::start_msr);
+            whole_setting(texts.loop_to.toStdString(), WholeSetting::start_msr, names.loop_to);
     }
     return settings;
 }

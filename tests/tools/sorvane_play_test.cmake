@@ -25,7 +25,8 @@ file(READ ${EXPECTED_DIR}/ode_to_joy.trace expected)
 expect_same("${trace}" "${expected}" "The trace")
 
 # Usage errors, a missing sheet and an unreadable workbook exit with 2 and say why.
-foreach(args "--speed;fast;${WORKBOOK};Ode to Joy" "${WORKBOOK};No such sheet"
+foreach(args "--speed;fast;${WORKBOOK};Ode to Joy" "--speed;inf;${WORKBOOK};Ode to Joy"
+             "--speed;nan;${WORKBOOK};Ode to Joy" "${WORKBOOK};No such sheet"
              "${EXPECTED_DIR}/ode_to_joy.jp.log;Ode to Joy" "${WORKBOOK}")
     execute_process(COMMAND ${PLAYER} ${args} OUTPUT_VARIABLE out ERROR_VARIABLE err
         RESULT_VARIABLE status)

@@ -1,12 +1,11 @@
 #include "play_options.h"
 
 #include <charconv>
-#include <cmath>
 #include <memory>
 #include <stdexcept>
 
 #include "performance/practice_options.h"
-#include "performance/setting_bounds.h"
+#include "performance/setting_text.h"
 #include "performance/voice_mute.h"
 
 namespace sorvane::tools {
@@ -21,23 +20,6 @@ Number parse_number(const std::string& option, const std::string& text) {
         throw std::invalid_argument(option + " needs a number, not \"" + text + "\"");
     }
     return value;
-}
-
-// A whole-number setting as the playback window reads it: a real, or a whole number too
-// long for 64 bits, is cut toward zero, and every number is taken within the setting's
-// bounds.
-std::int64_t parse_setting(const std::string& option, const std::string& text,
-                           performance::WholeSetting setting) {
-    std::int64_t whole = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), whole);
-    if (!text.empty() && error == std::errc() && end == text.data() + text.size()) {
-        return performance::bound_setting(setting, whole);
-    }
-    const auto real = parse_number<double>(option, text);
-    if (!std::isfinite(real)) {
-        throw std::invalid_argument(option + " needs a finite number, not \"" + text + "\"");
-    }
-    return performance::bound_setting(setting, real);
 }
 
 std::int64_t parse_column_count(const std::string& option, const std::string& text) {
@@ -115,15 +97,16 @@ PlayOptions parse_play_options(const std::vector<std::string>& args) {
             }
             options.lang = value;
         } else if (arg == "--speed") {
-            options.settings.speed_factor = parse_number<double>(arg, value);
+            options.settings.speed_factor = performance::speed_setting(value, arg);
         } else if (arg == "--start") {
             options.settings.start_msr =
-                parse_setting(arg, value, performance::WholeSetting::start_msr);
+                performance::whole_setting(value, performance::WholeSetting::start_msr, arg);
         } else if (arg == "--transpose") {
             options.settings.transpose =
-                parse_setting(arg, value, performance::WholeSetting::transpose);
+                performance::whole_setting(value, performance::WholeSetting::transpose, arg);
         } else if (arg == "--volume") {
-            options.settings.volume = parse_setting(arg, value, performance::WholeSetting::volume);
+            options.settings.volume =
+                performance::whole_setting(value, performance::WholeSetting::volume, arg);
         } else if (arg == "--instrument") {
             options.settings.inst_name = value;
         } else if (arg == "--trace") {
@@ -146,7 +129,7 @@ PlayOptions parse_play_options(const std::vector<std::string>& args) {
             options.muted = performance::parse_voice_list(value);
         } else if (arg == "--loop-to") {
             options.settings.practice.loop_to =
-                parse_setting(arg, value, performance::WholeSetting::start_msr);
+                performance::whole_setting(value, performance::WholeSetting::start_msr, arg);
         } else {
             throw std::invalid_argument("unknown option " + arg);
         }
