@@ -1,5 +1,7 @@
 #include "export/capture_performance.h"
 
+#include <cmath>
+#include <exception>
 #include <memory>
 #include <utility>
 
@@ -41,6 +43,21 @@ void read_durations(const xlsx::Worksheet& ws, const score::RowMap& row_map, dou
     captured.quarter_seconds = score::whole_note_duration(ws, sections.front(), speed) / 4.0;
 }
 
+// Whether the run's step can be waited out on the clock. A step below zero cannot: such a
+// capture keeps every message at the start, as it always has, rather than fail.
+bool step_can_be_waited(const xlsx::Worksheet& ws, const score::RowMap& row_map, double speed) {
+    try {
+        const auto sections = score::find_sections(ws, row_map);
+        if (sections.empty()) {
+            return true;
+        }
+        const double step = score::step_duration(ws, sections.front(), speed);
+        return std::isfinite(step) && step >= 0.0;
+    } catch (const std::exception&) {
+        return true;  // the run itself fails, and says why
+    }
+}
+
 }  // namespace
 
 CapturedPerformance capture_performance(const xlsx::Worksheet& ws, const score::RowMap& row_map,
@@ -55,8 +72,13 @@ CapturedPerformance capture_performance(const xlsx::Worksheet& ws, const score::
     performance::RunSettings file_settings = settings;
     file_settings.practice.count_in = false;
     file_settings.practice.metronome = false;
-    performance::RunEnvironment environment{
-        host, midi_out, clock, control, true, true, std::chrono::nanoseconds::zero()};
+    performance::RunEnvironment environment{host,
+                                            midi_out,
+                                            clock,
+                                            control,
+                                            step_can_be_waited(ws, row_map, settings.speed_factor),
+                                            true,
+                                            std::chrono::nanoseconds::zero()};
     const performance::RunOutcome outcome =
         performance::execute_logic(ws, row_map, file_settings, environment);
     captured.length = outcome.played;
