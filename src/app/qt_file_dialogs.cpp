@@ -21,7 +21,8 @@ std::optional<QString> chosen_file(QFileDialog& dialog) {
 
 }  // namespace
 
-std::optional<QString> QtFileDialogs::open_file(QWidget* owner, const OpenFileRequest& request) {
+std::optional<QString> QtFileDialogs::open_file(QWidget* owner,
+                                                const widgets::OpenFileRequest& request) {
     QFileDialog dialog(owner);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -30,7 +31,8 @@ std::optional<QString> QtFileDialogs::open_file(QWidget* owner, const OpenFileRe
     return chosen_file(dialog);
 }
 
-std::optional<QString> QtFileDialogs::save_file(QWidget* owner, const SaveFileRequest& request) {
+std::optional<QString> QtFileDialogs::save_file(QWidget* owner,
+                                                const widgets::SaveFileRequest& request) {
     QFileDialog dialog(owner);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -209,7 +209,7 @@ void SorvaneApp::save_log() {
     if (log_trimmed_) {
         text.prepend(qt("msg_log_dropped") + u'\n');
     }
-    const SaveFileRequest request{
+    const widgets::SaveFileRequest request{
         suggested_log_name(QDateTime::currentDateTime()), QStringLiteral("Text files (*.txt)"),
         QStringLiteral("txt"),
         settings_->text(Setting::save_log_folder, dialog_start_folder(installed_))};

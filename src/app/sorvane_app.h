@@ -13,7 +13,6 @@
 #include <string_view>
 
 #include "app/app_settings.h"
-#include "app/file_dialogs.h"
 #include "app/main_window.h"
 #include "locations/data_locations.h"
 #include "midi/audio_renderer.h"
@@ -26,6 +25,7 @@
 #include "score/row_map_file.h"
 #include "session/playback_session.h"
 #include "session/session_host.h"
+#include "widgets/file_dialogs.h"
 #include "workbooks/loaded_files.h"
 
 namespace sorvane::app {
@@ -42,9 +42,9 @@ inline constexpr int LOG_LINE_LIMIT = 200000;
 
 // What the application takes from its surroundings; tests put their own in place.
 struct AppSeams {
-    std::filesystem::path program_dir;     // becomes `base_dir` and the working directory
-    std::shared_ptr<FileDialogs> dialogs;  // every file dialog goes through these
-    std::function<void()> end_process;     // must not return in the program
+    std::filesystem::path program_dir;              // becomes `base_dir` and the working directory
+    std::shared_ptr<widgets::FileDialogs> dialogs;  // every file dialog goes through these
+    std::function<void()> end_process;              // must not return in the program
     // An installed program's own places; all empty, as in the build folder, keep the row map
     // beside the program and let the dialogs start where they like.
     locations::InstalledPlaces installed{};
@@ -157,7 +157,7 @@ class SorvaneApp : public QObject, public session::SessionHost {
     }
     std::shared_ptr<const score::RowMap> config_raw() const { return config_.raw_snapshot(); }
 
-    FileDialogs& dialogs() { return *dialogs_; }
+    widgets::FileDialogs& dialogs() { return *dialogs_; }
 
     // The renderer of Export Audio… in the playback windows opened from now on; without
     // one (the start) their button is disabled.
@@ -215,7 +215,7 @@ class SorvaneApp : public QObject, public session::SessionHost {
     std::atomic<bool> english_{false};
     std::filesystem::path base_dir_;
     locations::InstalledPlaces installed_;
-    std::shared_ptr<FileDialogs> dialogs_;
+    std::shared_ptr<widgets::FileDialogs> dialogs_;
     std::function<void()> end_process_;
     AudioRendererFactory audio_renderer_;
     std::unique_ptr<LogRelay> log_relay_;

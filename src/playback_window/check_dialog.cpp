@@ -12,8 +12,8 @@
 #include <ostream>
 #include <string>
 
-#include "app/file_dialogs.h"
 #include "export/file_aside.h"
+#include "widgets/file_dialogs.h"
 
 namespace sorvane::playback {
 
@@ -28,7 +28,7 @@ QString to_qt(std::string_view text) {
 }  // namespace
 
 CheckDialog::CheckDialog(std::vector<check::Finding> findings, const QString& sheet_name,
-                         const WindowTexts& texts, app::FileDialogs* dialogs, QWidget* parent)
+                         const WindowTexts& texts, widgets::FileDialogs* dialogs, QWidget* parent)
     : QDialog(parent), findings_(std::move(findings)), texts_(texts), dialogs_(dialogs) {
     setWindowTitle(qt("chk_title") + QStringLiteral(": ") + sheet_name);
     auto* column = new QVBoxLayout(this);

@@ -10,7 +10,7 @@ class QLabel;
 class QPushButton;
 class QTableWidget;
 
-namespace sorvane::app {
+namespace sorvane::widgets {
 class FileDialogs;
 }
 
@@ -26,7 +26,7 @@ class CheckDialog : public QDialog {
     // Shows `findings` of the sheet `sheet_name` in the current language. `dialogs` may be
     // null: the list then cannot be saved.
     CheckDialog(std::vector<check::Finding> findings, const QString& sheet_name,
-                const WindowTexts& texts, app::FileDialogs* dialogs, QWidget* parent);
+                const WindowTexts& texts, widgets::FileDialogs* dialogs, QWidget* parent);
 
     // Shows the address of the finding in `row` and copies it to the clipboard.
     void show_finding(int row);
@@ -46,7 +46,7 @@ class CheckDialog : public QDialog {
 
     std::vector<check::Finding> findings_;
     WindowTexts texts_;
-    app::FileDialogs* dialogs_;
+    widgets::FileDialogs* dialogs_;
 };
 
 }  // namespace sorvane::playback

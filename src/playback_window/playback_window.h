@@ -19,7 +19,7 @@ class QPushButton;
 namespace sorvane::workbooks {
 class LoadedFiles;
 }
-namespace sorvane::app {
+namespace sorvane::widgets {
 class FileDialogs;
 }
 
@@ -94,7 +94,7 @@ class PlaybackWindow : public QWidget {
     QPushButton* sw_btn_close = nullptr;
     QPushButton* sw_btn_check = nullptr;
     // The dialogs a check's list is saved through; none: it cannot be saved.
-    app::FileDialogs* file_dialogs = nullptr;
+    widgets::FileDialogs* file_dialogs = nullptr;
     PositionPanel* position_panel = nullptr;
     ExportActions* export_actions = nullptr;
     PracticePanel* practice_panel = nullptr;

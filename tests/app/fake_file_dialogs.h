@@ -3,20 +3,22 @@
 #include <deque>
 #include <vector>
 
-#include "app/file_dialogs.h"
+#include "widgets/file_dialogs.h"
 
 // Answers the file dialogs with scripted paths and records what was asked.
 namespace sorvane::app {
 
-class FakeFileDialogs final : public FileDialogs {
+class FakeFileDialogs final : public widgets::FileDialogs {
   public:
-    std::optional<QString> open_file(QWidget* owner, const OpenFileRequest& request) override {
+    std::optional<QString> open_file(QWidget* owner,
+                                     const widgets::OpenFileRequest& request) override {
         owners.push_back(owner);
         open_requests.push_back(request);
         return next_answer();
     }
 
-    std::optional<QString> save_file(QWidget* owner, const SaveFileRequest& request) override {
+    std::optional<QString> save_file(QWidget* owner,
+                                     const widgets::SaveFileRequest& request) override {
         owners.push_back(owner);
         save_requests.push_back(request);
         return next_answer();
@@ -24,8 +26,8 @@ class FakeFileDialogs final : public FileDialogs {
 
     std::deque<QString> answers;  // an empty answer, or none left: the user cancels
     std::vector<QWidget*> owners;
-    std::vector<OpenFileRequest> open_requests;
-    std::vector<SaveFileRequest> save_requests;
+    std::vector<widgets::OpenFileRequest> open_requests;
+    std::vector<widgets::SaveFileRequest> save_requests;
 
   private:
     std::optional<QString> next_answer() {

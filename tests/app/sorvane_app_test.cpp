@@ -315,7 +315,7 @@ class SorvaneAppTest : public QObject {
         app_->root()->btn_save_log->click();
 
         QCOMPARE(dialogs_->save_requests.size(), std::size_t{1});
-        const SaveFileRequest& request = dialogs_->save_requests.front();
+        const widgets::SaveFileRequest& request = dialogs_->save_requests.front();
         QVERIFY(QRegularExpression("^Log_\\d{8}_\\d{6}\\.txt$")
                     .match(request.suggested_name)
                     .hasMatch());

@@ -21,28 +21,28 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/file_dialogs.h"
 #include "app/sorvane_app.h"
 #include "playback_window/check_dialog.h"
 #include "playback_window/mute_panel.h"
 #include "playback_window/playback_window.h"
 #include "playback_window/practice_panel.h"
+#include "widgets/file_dialogs.h"
 
 namespace {
 
 using namespace sorvane;
 
 // Answers each open dialog with the next path, as a person choosing files would.
-class ChosenFiles final : public app::FileDialogs {
+class ChosenFiles final : public widgets::FileDialogs {
   public:
     explicit ChosenFiles(QStringList paths) : paths_(std::move(paths)) {}
-    std::optional<QString> open_file(QWidget*, const app::OpenFileRequest&) override {
+    std::optional<QString> open_file(QWidget*, const widgets::OpenFileRequest&) override {
         if (paths_.isEmpty()) {
             return std::nullopt;
         }
         return paths_.takeFirst();
     }
-    std::optional<QString> save_file(QWidget*, const app::SaveFileRequest&) override {
+    std::optional<QString> save_file(QWidget*, const widgets::SaveFileRequest&) override {
         return std::nullopt;
     }
 

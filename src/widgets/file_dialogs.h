@@ -6,7 +6,7 @@
 class QWidget;
 
 // The file dialogs the program shows, behind an interface so that tests can answer them.
-namespace sorvane::app {
+namespace sorvane::widgets {
 
 // A file-open dialog: one file type, no title.
 struct OpenFileRequest {
@@ -31,4 +31,4 @@ class FileDialogs {
     virtual std::optional<QString> save_file(QWidget* owner, const SaveFileRequest& request) = 0;
 };
 
-}  // namespace sorvane::app
+}  // namespace sorvane::widgets
