@@ -150,45 +150,18 @@ void ScoreWalk::play_column() {
     step.key = state_.notes.current_key;
     step.chord_base = state_.notes.cur_cb_note;
     step.bass = state_.notes.cur_ba_note;
+    keep_notes(step);
     if (step.sounding) {
-        keep_sounding_notes(step);
         loop_.column_played(walk_.cur_msr, step.last_of_measure);
         ++sounded_;
-    } else {
-        keep_silent_notes(step);
     }
 }
 
 // A voice's note ends unless a hold marker keeps it sounding, and a blank cell leaves the
 // voice silent; a voice whose cell is neither strikes the note it resolved to, if any.
-void ScoreWalk::keep_sounding_notes(WalkStep& step) {
-    auto& active = state_.notes.active_notes;
-    for (int track = 0; track < TRACK_COUNT; ++track) {
-        VoiceStep& voice = step.voices[track];
-        const std::string_view text = step.column.texts[track];
-        voice = VoiceStep{};
-        voice.hold_marker = notation::is_hold_marker(text);
-        voice.blank = score::is_blank_text(text);
-        if (voice.hold_marker) {
-            voice.held = active[track];
-            continue;
-        }
-        voice.released = active[track];
-        if (voice.blank) {
-            active[track].reset();
-            continue;
-        }
-        if (const auto pitch = step.column.notes[track]) {
-            voice.struck = pitch;
-            active[track] = pitch;
-            state_.notes.last_notes[track] = pitch;
-        }
-    }
-}
-
 // Below the start measure nothing ends or sounds, but the voices keep their notes, so that
 // the first sounded step follows on from them.
-void ScoreWalk::keep_silent_notes(WalkStep& step) {
+void ScoreWalk::keep_notes(WalkStep& step) {
     auto& active = state_.notes.active_notes;
     for (int track = 0; track < TRACK_COUNT; ++track) {
         VoiceStep& voice = step.voices[track];
@@ -198,7 +171,12 @@ void ScoreWalk::keep_silent_notes(WalkStep& step) {
         voice.blank = score::is_blank_text(text);
         if (voice.hold_marker) {
             voice.held = active[track];
-        } else if (voice.blank) {
+            continue;
+        }
+        if (step.sounding) {
+            voice.released = active[track];
+        }
+        if (voice.blank) {
             active[track].reset();
         } else if (const auto pitch = step.column.notes[track]) {
             voice.struck = pitch;

@@ -123,8 +123,7 @@ class ScoreWalk {
                               const std::optional<MarkOutcome>& arrival) const;
     bool repeats_endlessly();
     void play_column();
-    void keep_sounding_notes(WalkStep& step);
-    void keep_silent_notes(WalkStep& step);
+    void keep_notes(WalkStep& step);
     MarkOutcome after_column();
     void measure_over(const MarkOutcome& outcome);
     void section_over(const MarkOutcome& outcome);
