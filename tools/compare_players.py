@@ -75,9 +75,9 @@ STACK_FRAME = re.compile(rb"^.*\(.*\)\s*\[0x[0-9a-fA-F]+\]$")
 
 def load_random_sheets():
     sys.dont_write_bytecode = True  # leaves no __pycache__ behind in the source tree
-    spec = importlib.util.spec_from_file_location("random_sheets", RANDOM_SHEETS)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("random_sheets", RANDOM_SHEETS)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 

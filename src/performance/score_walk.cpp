@@ -15,14 +15,6 @@ namespace sorvane::performance {
 
 using score::TRACK_COUNT;
 
-notation::TrackPitches WalkStep::struck_notes() const {
-    notation::TrackPitches struck;
-    for (int track = 0; track < TRACK_COUNT; ++track) {
-        struck[track] = voices[track].struck;
-    }
-    return struck;
-}
-
 ScoreWalk::ScoreWalk(const xlsx::Worksheet& ws, std::vector<score::Section> sections,
                      WalkOptions options)
     : ws_(ws), sects_info_(std::move(sections)), options_(options), loop_(options.loop_to) {}

@@ -68,9 +68,6 @@ struct WalkStep {
     std::optional<notation::Pitch> bass;
     notation::ColumnResolution column;  // the voices' texts and resolved notes
     std::array<VoiceStep, score::TRACK_COUNT> voices;
-
-    // The notes the column strikes, in track order.
-    notation::TrackPitches struck_notes() const;
 };
 
 // How a walk goes through a piece.
