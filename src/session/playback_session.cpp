@@ -84,9 +84,10 @@ std::uint64_t PlaybackSession::start_run(RunRequest request) {
         host_.wait_for_output();
         const auto row_map = host_.config_offsets();
         AppRunHost host(host_, positions_);
-        performance::SteadyClock clock;
+        const auto clock = host_.make_clock();
         midi::MidiOutput& midi_out = host_.midi_out();
-        performance::RunEnvironment environment{host, midi_out, clock, control, midi_out.is_open()};
+        performance::RunEnvironment environment{host, midi_out, *clock, control,
+                                                midi_out.is_open()};
         performance::execute_logic(*ws, *row_map, settings, environment);
     };
     // The reset queues behind the run's last line, so it comes after the end message.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "midi/midi_output.h"
+#include "performance/clock.h"
 #include "score/row_map.h"
 
 // What a playback session takes from the program around it; tests put their own in place.
@@ -28,6 +29,12 @@ class SessionHost {
     // opened, so that a run started meanwhile is not played without it. Never on the UI
     // thread.
     virtual void wait_for_output() {}
+
+    // The clock a run keeps time by, one for each run, made on the run's worker: the real
+    // steady clock unless the host keeps time its own way.
+    virtual std::unique_ptr<performance::Clock> make_clock() {
+        return std::make_unique<performance::SteadyClock>();
+    }
 
     // `config_offsets`: the row map as one whole; a run takes it once, at its start.
     virtual std::shared_ptr<const score::RowMap> config_offsets() const = 0;

@@ -20,15 +20,54 @@ namespace sorvane::session {
 
 namespace {
 
-// A port that takes every message and drops it: with it open, runs keep real time.
+// A port that takes every message and drops it: with it open, runs keep time.
 class SilentPort final : public midi::MidiPort {
   public:
     void write_short(std::uint8_t, std::uint8_t, std::uint8_t) override {}
     void close() noexcept override {}
 };
 
-// The program around the session: texts are their keys, lines are kept, and actions run
-// queued on the UI thread, after the lines logged before them.
+// The time of a test's runs: it stands still until the test lets it pass, so that a run
+// is where the test wants it, without waiting in real time. Every run's clock starts at 0.
+class HeldTime {
+  public:
+    using Duration = performance::Clock::Duration;
+
+    void let_pass_to(std::chrono::duration<double> seconds) {
+        allowed_ns_ = std::chrono::duration_cast<Duration>(seconds).count();
+    }
+    void let_run_free() { allowed_ns_ = Duration::max().count(); }
+    Duration allowed() const { return Duration(allowed_ns_.load()); }
+
+  private:
+    std::atomic<Duration::rep> allowed_ns_{0};
+};
+
+class HeldClock final : public performance::Clock {
+  public:
+    explicit HeldClock(const HeldTime& time) : time_(time) {}
+
+    Duration now() override { return now_; }
+    // Jumps to the deadline once the test lets time pass that far; a stop ends the wait.
+    bool wait_until(Duration deadline, performance::RunControl& control) override {
+        while (time_.allowed() < deadline) {
+            if (!control.wait_until(std::chrono::steady_clock::now() + POLL)) {
+                return false;
+            }
+        }
+        now_ = std::max(now_, deadline);
+        return !control.stop_requested();
+    }
+    void sleep_for(Duration duration) override { now_ += duration; }
+
+  private:
+    static constexpr auto POLL = std::chrono::milliseconds(1);
+    const HeldTime& time_;
+    Duration now_{0};  // the run's worker alone reads and moves it
+};
+
+// The program around the session: texts are their keys, lines are kept, runs keep the
+// test's time, and actions run queued on the UI thread, after the lines logged before them.
 class FakeHost final : public SessionHost {
   public:
     FakeHost() {
@@ -43,6 +82,9 @@ class FakeHost final : public SessionHost {
     }
     std::string t(std::string_view key) const override { return std::string(key); }
     midi::MidiOutput& midi_out() override { return output_; }
+    std::unique_ptr<performance::Clock> make_clock() override {
+        return std::make_unique<HeldClock>(time);
+    }
     std::shared_ptr<const score::RowMap> config_offsets() const override {
         return row_map_.snapshot();
     }
@@ -61,6 +103,8 @@ class FakeHost final : public SessionHost {
         return static_cast<int>(std::count(lines_.begin(), lines_.end(), line));
     }
     int actions_run() const { return actions_run_.load(); }
+
+    HeldTime time;
 
   private:
     mutable std::mutex mutex_;
@@ -158,10 +202,24 @@ class PlaybackSessionTest : public QObject {
         expect_flags(false, false);
     }
 
+    // Left alone, a run plays the tune through, ends with its line, and the session goes
+    // back to idle with that run's final reset.
+    void aRunPlayedToItsEndResetsTheSession() {
+        host_->time.let_run_free();
+        QCOMPARE(session_->toggle_play(sample_tune()), std::uint64_t{1});
+        QTRY_COMPARE_WITH_TIMEOUT(host_->actions_run(), 1, 20000);
+        QCOMPARE(host_->count("msg_play_end"), 1);
+        QCOMPARE(changes_.back(), (Change{PlayState::idle, 1}));
+        expect_flags(false, false);
+        QVERIFY(session_->last_position().has_value());
+        QCOMPARE(session_->last_position()->measure, std::int64_t{16});
+    }
+
     void speedAndMutesReachTheRunUnderWay() {
         session_->set_muted_voices(performance::LEFT_HAND_VOICES);
         session_->change_speed(2.0);  // idle: the next run takes its settings' speed
         QCOMPARE(session_->speed_in_force(), std::nullopt);
+        host_->time.let_pass_to(std::chrono::milliseconds(10));  // into the first step
         session_->toggle_play(sample_tune());
         QCOMPARE(session_->speed_in_force(), std::optional<double>(1.0));
         QTRY_COMPARE_WITH_TIMEOUT(host_->count("[1:1] R_1:F#4"), 1, 20000);  // no left hand
@@ -206,8 +264,9 @@ class PlaybackSessionTest : public QObject {
         std::vector<performance::RunPosition> seen;
         connect(session_.get(), &PlaybackSession::position_changed, this,
                 [&seen](const performance::RunPosition& where) { seen.push_back(where); });
+        host_->time.let_pass_to(std::chrono::milliseconds(1000));  // four steps begin
         session_->toggle_play(sample_tune());
-        QTRY_VERIFY_WITH_TIMEOUT(!seen.empty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!seen.empty() && seen.back().step == 4, 20000);
         session_->stop();
         QTRY_COMPARE_WITH_TIMEOUT(host_->actions_run(), 1, 20000);
 
@@ -277,6 +336,7 @@ class PlaybackSessionTest : public QObject {
         std::vector<performance::RunPosition> seen;
         connect(session_.get(), &PlaybackSession::position_changed, this,
                 [&seen](const performance::RunPosition& where) { seen.push_back(where); });
+        host_->time.let_pass_to(std::chrono::milliseconds(500));
         session_->toggle_play(sample_tune());
         QCOMPARE(session_->piece().sheet_name, std::string("Ode to Joy"));
         QTRY_VERIFY_WITH_TIMEOUT(!seen.empty(), 20000);
