@@ -19,11 +19,11 @@ cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DSORVANE_WERROR=ON \
 cmake --build build-release -j "$jobs"
 
 # The tests that cross threads, again under ThreadSanitizer: the runs, the session and the
-# positions it passes on, a thousand Stop-then-Play cycles through the playback window, and
-# the whole program end to end.
+# positions it passes on, the background job, a thousand Stop-then-Play cycles through the
+# playback window, and the whole program end to end.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_WERROR=ON \
     -DSORVANE_SANITIZER=thread -DSORVANE_BUILD_GUI=ON -DSORVANE_BUILD_BENCH=OFF
-tsan_tests=(test_performance test_session_playback_session_test
+tsan_tests=(test_performance test_session_playback_session_test test_session_background_job_test
             test_playback_window_run_sequence_test test_playback_window_end_to_end_test)
 cmake --build build-tsan -j "$jobs" --target "${tsan_tests[@]}"
 for test in "${tsan_tests[@]}"; do

@@ -73,8 +73,16 @@ void MainWindow::create_menu(const TextLookup& t) {
     chk_auto_reload->setChecked(true);
     widgets::add_row(column, chk_auto_reload, Qt::AlignHCenter, {0, 1, 0, 1});
 
+    // The log's header, and at its right what is being read in the background.
+    auto* log_header = new QHBoxLayout;
+    log_header->setContentsMargins(20, 5, 20, 0);
     label_log = new QLabel(this);
-    widgets::add_row(column, label_log, Qt::AlignLeft, {20, 5, 20, 0});
+    reading_label = new QLabel(this);
+    reading_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    log_header->addWidget(label_log);
+    log_header->addStretch();
+    log_header->addWidget(reading_label);
+    column->addLayout(log_header);
 
     log_area = new QPlainTextEdit(this);
     // The user may type into the log; the program's own lines need no undo.

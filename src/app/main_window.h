@@ -50,6 +50,7 @@ class MainWindow : public QWidget {
     QCheckBox* chk_auto_reload = nullptr;  // reload on save; on at first
     OutputCombo* output_combo = nullptr;   // beside `btn_reload_midi`
     QLabel* label_log = nullptr;
+    QLabel* reading_label = nullptr;  // the workbook being read again, while it is
     QPlainTextEdit* log_area = nullptr;
     QPushButton* btn_clear_log = nullptr;
     QPushButton* btn_save_log = nullptr;

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -116,6 +117,9 @@ void SorvaneApp::connect_actions() {
     connect(root_->btn_close, &QPushButton::clicked, this, &SorvaneApp::on_closing);
     connect(root_->chk_auto_reload, &QCheckBox::toggled, watcher_.get(),
             &WorkbookWatcher::set_enabled);
+    connect(watcher_.get(), &WorkbookWatcher::reading, this, [this](const QString& name) {
+        root_->reading_label->setText(name.isEmpty() ? QString() : qt("msg_file_reading") + name);
+    });
     connect(root_->output_combo, &OutputCombo::output_chosen, this, &SorvaneApp::choose_output);
     connect(&session_, &session::PlaybackSession::state_changed, this, &SorvaneApp::show_outputs);
 }
@@ -279,8 +283,7 @@ void SorvaneApp::open_selection_window() {
     playback::WindowTexts texts{[this](std::string_view key) { return t(key); },
                                 [this] { return lang(); }};
     auto* window = new playback::PlaybackWindow(session_, loaded_files, std::move(texts),
-                                                root_.get(), export_seams());
-    window->file_dialogs = dialogs_.get();
+                                                root_.get(), window_seams());
     selection_window = window;
     connect(watcher_.get(), &WorkbookWatcher::reloaded, window,
             [window](const QString& name) { window->show_file_reloaded(name.toStdString()); });
@@ -305,12 +308,8 @@ void SorvaneApp::remember_playback_window() {
     }
 }
 
-playback::ExportSeams SorvaneApp::export_seams() {
-    return {
-        [this](QWidget* owner, const QString& name, const QString& filter, const QString& suffix) {
-            return dialogs_->save_file(owner, {name, filter, suffix, {}});
-        },
-        [this] { return config_offsets(); }, audio_renderer_};
+playback::WindowSeams SorvaneApp::window_seams() {
+    return {dialogs_.get(), [this] { return config_offsets(); }, audio_renderer_};
 }
 
 void SorvaneApp::on_closing() {

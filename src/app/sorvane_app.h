@@ -194,8 +194,8 @@ class SorvaneApp : public QObject, public session::SessionHost {
 
   private:
     void connect_actions();
-    // What the playback window's export buttons take from the program.
-    playback::ExportSeams export_seams();
+    // What the playback window takes from the program: its file dialogs and its exports.
+    playback::WindowSeams window_seams();
     void show_outputs();
     void add_desktop_conventions();
     void load_workbook(const QString& path);

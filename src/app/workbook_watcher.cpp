@@ -2,11 +2,15 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 #include <utility>
-#include <vector>
 
 #include "workbooks/loaded_files.h"
+#include "xlsx/workbook.h"
 
 namespace sorvane::app {
 
@@ -33,6 +37,11 @@ void WorkbookWatcher::set_enabled(bool enabled) {
         return;
     }
     timer_.stop();
+    queue_.clear();
+    if (job_.busy()) {
+        job_.cancel();
+        emit reading({});
+    }
     for (auto& [name, watched] : watched_) {
         watched.due = false;
         watched.failures = 0;
@@ -123,46 +132,93 @@ void WorkbookWatcher::mark_due(Watched& watched) {
     timer_.start(timing_.settle);
 }
 
+// The files due when the wait is over are read one at a time, each once the one before is
+// in place.
 void WorkbookWatcher::read_due() {
-    std::vector<std::string> due;
     for (const auto& [name, watched] : watched_) {
-        if (watched.due) {
-            due.push_back(name);
+        if (watched.due && std::find(queue_.begin(), queue_.end(), name) == queue_.end()) {
+            queue_.push_back(name);
         }
     }
-    for (const std::string& name : due) {
+    read_next();
+}
+
+void WorkbookWatcher::read_next() {
+    if (job_.busy()) {
+        return;
+    }
+    while (!queue_.empty()) {
+        const std::string name = queue_.front();
+        queue_.pop_front();
         // A reading reports to the registry, which renews `watched_`: look each one up anew.
-        if (const auto found = watched_.find(name); found != watched_.end()) {
+        if (const auto found = watched_.find(name); found != watched_.end() && found->second.due) {
             read_again(name, found->second);
+            return;
         }
     }
+    emit reading({});
     watch_paths();
+}
+
+// A parse of a large workbook takes a second or two, so it never runs on the UI thread.
+void WorkbookWatcher::read_again(const std::string& name, Watched& watched) {
+    watched.due = false;
+    const int failures = std::exchange(watched.failures, 0) + 1;
+    const QString path = watched.path;
+    const std::string file = path.toStdString();
+    const bool started = job_.start([this, name, path, file, failures](session::JobTask&) {
+        std::shared_ptr<const xlsx::Workbook> wb;
+        std::optional<std::string> failure;
+        std::error_code ignored;
+        try {
+            // Gone from the disk reads as no workbook and no failure.
+            if (std::filesystem::exists(workbooks::path_from_utf8(file), ignored)) {
+                wb = xlsx::Workbook::open(file);
+            }
+        } catch (const std::exception& reason) {
+            failure = reason.what();
+        }
+        return [this, name, path, failures, wb, failure] {
+            put_in_place(name, path, failures, wb, failure);
+            read_next();
+        };
+    });
+    if (started) {
+        emit reading(QString::fromStdString(name));
+    } else {
+        try_later(watched, failures - 1);
+    }
 }
 
 // A file that is still being written reads as damaged or not at all: it is tried again a
 // little later, and only a file that stays unreadable is reported.
-void WorkbookWatcher::read_again(const std::string& name, Watched& watched) {
-    watched.due = false;
-    const int failures = std::exchange(watched.failures, 0) + 1;
-    try {
-        // A successful reading renews `watched_`: `watched` is not touched after it.
-        if (files_.reread_file(name)) {
+void WorkbookWatcher::put_in_place(const std::string& name, const QString& path, int failures,
+                                   const std::shared_ptr<const xlsx::Workbook>& wb,
+                                   const std::optional<std::string>& failure) {
+    const auto found = watched_.find(name);
+    if (found == watched_.end() || found->second.path != path) {
+        return;  // removed, or loaded from elsewhere, while it was read
+    }
+    if (wb) {
+        // Putting it in place renews `watched_`: `found` is not touched after it.
+        if (files_.replace(name, path.toStdString(), wb)) {
             log_(t_("msg_file_auto_reloaded") + name);
             emit reloaded(QString::fromStdString(name));
-            return;
         }
-        // Gone from the disk, or moved away for a moment: tried again like an unreadable
-        // file, but a file the user deleted is no error.
-        if (failures < timing_.tries) {
-            try_later(watched, failures);
-        }
-    } catch (const std::exception& failure) {
-        if (failures < timing_.tries) {
-            try_later(watched, failures);
-            return;
-        }
+        return;
+    }
+    Watched& watched = found->second;
+    if (watched.due) {
+        return;  // changed again meanwhile: the newer change is read instead
+    }
+    if (failures < timing_.tries) {
+        try_later(watched, failures);
+        return;
+    }
+    // Gone for good is no error: the user may have deleted the file.
+    if (failure) {
         watched.seen = stamp_of(watched.path);
-        log_(workbooks::load_failure_line(name, failure));
+        log_(workbooks::load_failure_line(name, *failure));
     }
 }
 

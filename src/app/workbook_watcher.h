@@ -5,18 +5,26 @@
 #include <QString>
 #include <QTimer>
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "session/background_job.h"
 
 namespace sorvane::workbooks {
 class LoadedFiles;
 }
+namespace sorvane::xlsx {
+class Workbook;
+}
 
 // Reload on save: a loaded workbook that changes on disk is read again. Spreadsheet
 // programs mostly write a new file and rename it over the old one, which ends a watch on
-// the file itself, so the folders are watched too. UI thread only.
+// the file itself, so the folders are watched too. A workbook is read on a worker, one at a
+// time, and put in place on the UI thread. UI thread only.
 namespace sorvane::app {
 
 // How long a change waits before its file is read, how long a failed reading waits
@@ -47,6 +55,8 @@ class WorkbookWatcher : public QObject {
   signals:
     // The workbook `name` was read again after a change on disk, and its line logged.
     void reloaded(const QString& name);
+    // The workbook `name` is being read again; empty once no reading is under way.
+    void reading(const QString& name);
 
   private:
     // What a file looked like when last read, to tell a change in its folder apart.
@@ -70,7 +80,11 @@ class WorkbookWatcher : public QObject {
     void folder_changed(const QString& folder);
     void mark_due(Watched& watched);
     void read_due();
+    void read_next();
     void read_again(const std::string& name, Watched& watched);
+    void put_in_place(const std::string& name, const QString& path, int failures,
+                      const std::shared_ptr<const xlsx::Workbook>& wb,
+                      const std::optional<std::string>& failure);
     void try_later(Watched& watched, int failures);
 
     workbooks::LoadedFiles& files_;
@@ -79,8 +93,11 @@ class WorkbookWatcher : public QObject {
     ReloadTiming timing_;
     bool enabled_ = true;
     std::map<std::string, Watched> watched_;  // by base name
+    std::deque<std::string> queue_;           // due files waiting for the reading under way
     QFileSystemWatcher watcher_;
     QTimer timer_;
+    // Last, so that a reading stops before anything it reports to goes away.
+    session::BackgroundJob job_{this};
 };
 
 }  // namespace sorvane::app

@@ -4,11 +4,13 @@
 #include <limits>
 
 #include "performance/performance_run.h"
+#include "performance/run_control.h"
 #include "performance/score_walk.h"
 
 namespace sorvane::check {
 
-CapturedRun capture_run(const xlsx::Worksheet& ws, const score::RowMap& row_map) {
+CapturedRun capture_run(const xlsx::Worksheet& ws, const score::RowMap& row_map,
+                        const performance::RunControl& control) {
     CapturedRun run;
     // Every measure counts as played, so that a pick-up measure numbered 0 is walked
     // like the rest.
@@ -16,7 +18,7 @@ CapturedRun capture_run(const xlsx::Worksheet& ws, const score::RowMap& row_map)
     settings.start_msr = std::numeric_limits<std::int64_t>::min();
     try {
         const auto walk = performance::walk_once(ws, row_map, settings);
-        while (walk && walk->advance()) {
+        while (walk && !control.stop_requested() && walk->advance()) {
             const performance::WalkStep& step = walk->step();
             run.columns.push_back({step.where, step.column});
         }

@@ -11,6 +11,9 @@
 namespace sorvane::xlsx {
 class Worksheet;
 }
+namespace sorvane::performance {
+class RunControl;
+}
 
 namespace sorvane::check {
 
@@ -29,7 +32,8 @@ struct CapturedRun {
 };
 
 // Follows the sheet's walk as Play does, from its first measure: the same walk, marks and
-// resolution, nothing sounded and nothing waited for.
-CapturedRun capture_run(const xlsx::Worksheet& ws, const score::RowMap& row_map);
+// resolution, nothing sounded and nothing waited for. A stop of `control` ends it early.
+CapturedRun capture_run(const xlsx::Worksheet& ws, const score::RowMap& row_map,
+                        const performance::RunControl& control);
 
 }  // namespace sorvane::check

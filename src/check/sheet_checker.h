@@ -9,6 +9,9 @@
 namespace sorvane::xlsx {
 class Worksheet;
 }
+namespace sorvane::performance {
+class RunControl;
+}
 
 namespace sorvane::check {
 
@@ -18,5 +21,8 @@ namespace sorvane::check {
 // would fail is itself a finding. A sheet that plays as written gives the order alone.
 std::vector<Finding> check_sheet(const xlsx::Worksheet& ws, const score::RowMap& row_map,
                                  std::string_view language);
+// The same, ended early by a stop of `control`; what it gives then is incomplete.
+std::vector<Finding> check_sheet(const xlsx::Worksheet& ws, const score::RowMap& row_map,
+                                 std::string_view language, const performance::RunControl& control);
 
 }  // namespace sorvane::check

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <exception>
@@ -12,6 +13,7 @@
 #include <ostream>
 #include <string>
 
+#include "check/sheet_checker.h"
 #include "export/file_aside.h"
 #include "widgets/file_dialogs.h"
 
@@ -27,9 +29,10 @@ QString to_qt(std::string_view text) {
 
 }  // namespace
 
-CheckDialog::CheckDialog(std::vector<check::Finding> findings, const QString& sheet_name,
+CheckDialog::CheckDialog(std::shared_ptr<const xlsx::Worksheet> ws,
+                         std::shared_ptr<const score::RowMap> row_map, const QString& sheet_name,
                          const WindowTexts& texts, widgets::FileDialogs* dialogs, QWidget* parent)
-    : QDialog(parent), findings_(std::move(findings)), texts_(texts), dialogs_(dialogs) {
+    : QDialog(parent), texts_(texts), dialogs_(dialogs) {
     setWindowTitle(qt("chk_title") + QStringLiteral(": ") + sheet_name);
     auto* column = new QVBoxLayout(this);
     finding_table = new QTableWidget(this);
@@ -43,20 +46,41 @@ CheckDialog::CheckDialog(std::vector<check::Finding> findings, const QString& sh
     column->addWidget(address_label);
     status_label = new QLabel(this);
     column->addWidget(status_label);
+    busy_bar = new QProgressBar(this);
+    busy_bar->setRange(0, 0);  // under way, for as long as it takes
+    busy_bar->setTextVisible(false);
+    column->addWidget(busy_bar);
     auto* buttons = new QHBoxLayout;
     save_button = new QPushButton(qt("chk_btn_save"), this);
-    save_button->setEnabled(dialogs_ != nullptr);
+    save_button->setEnabled(false);
     close_button = new QPushButton(qt("btn_close"), this);
     buttons->addStretch();
     buttons->addWidget(save_button);
     buttons->addWidget(close_button);
     column->addLayout(buttons);
-    fill_table();
     connect(finding_table, &QTableWidget::cellClicked, this,
             [this](int row, int /*column*/) { show_finding(row); });
     connect(save_button, &QPushButton::clicked, this, &CheckDialog::save_list);
     connect(close_button, &QPushButton::clicked, this, &QDialog::close);
     resize(900, 420);
+
+    // The largest sheets take seconds to walk and hundreds of MB to keep: never on the UI
+    // thread.
+    status_label->setText(qt("chk_running"));
+    const std::string language(texts_.lang());
+    job_.start([this, ws = std::move(ws), row_map = std::move(row_map),
+                language](session::JobTask& task) -> session::BackgroundJob::Delivery {
+        auto findings = std::make_shared<std::vector<check::Finding>>(
+            check::check_sheet(*ws, *row_map, language, task.control));
+        return [this, findings] { show_findings(std::move(*findings)); };
+    });
+}
+
+void CheckDialog::show_findings(std::vector<check::Finding> findings) {
+    findings_ = std::move(findings);
+    busy_bar->hide();
+    save_button->setEnabled(dialogs_ != nullptr);
+    fill_table();
 }
 
 void CheckDialog::fill_table() {

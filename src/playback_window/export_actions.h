@@ -7,9 +7,9 @@
 #include <memory>
 #include <optional>
 
-#include "midi/audio_renderer.h"
+#include "playback_window/window_seams.h"
 #include "playback_window/window_texts.h"
-#include "score/row_map.h"
+#include "session/background_job.h"
 #include "session/playback_session.h"
 
 class QProgressDialog;
@@ -20,19 +20,6 @@ class QPushButton;
 // offers to cancel.
 namespace sorvane::playback {
 
-// What the exports take from the program around the window.
-struct ExportSeams {
-    // Asks where to save, with a suggested name, one file type and its suffix; nothing on
-    // a cancel. Empty: no export at all.
-    std::function<std::optional<QString>(QWidget* owner, const QString& suggested_name,
-                                         const QString& filter, const QString& suffix)>
-        ask_save_path;
-    // The row map a run would take now.
-    std::function<std::shared_ptr<const score::RowMap>()> row_map;
-    // The renderer of an audio export; empty, or giving null: Export Audio… is disabled.
-    std::function<std::unique_ptr<midi::AudioRenderer>()> make_audio_renderer;
-};
-
 class ExportActions : public QWidget {
     Q_OBJECT
 
@@ -41,10 +28,8 @@ class ExportActions : public QWidget {
     // nothing.
     using ChosenRun = std::function<std::optional<session::RunRequest>()>;
 
-    ExportActions(session::PlaybackSession& session, ExportSeams seams, WindowTexts texts,
+    ExportActions(session::PlaybackSession& session, WindowSeams seams, WindowTexts texts,
                   ChosenRun chosen_run, QWidget* parent);
-    // Cancels an export under way and waits for its worker.
-    ~ExportActions() override;
 
     // Each asks for a file and exports the chosen run into it; the log then gets the file's
     // name, the cancel, or "Error: " and the reason.
@@ -60,22 +45,23 @@ class ExportActions : public QWidget {
     QPushButton* btn_export_audio = nullptr;
 
   private:
-    struct Job;
+    struct Export;
 
     std::optional<QString> ask_path(const session::RunRequest& run, const char* filter,
                                     const char* suffix);
-    void start(std::unique_ptr<Job> job);
+    void start(std::shared_ptr<Export> job);
     void show_progress();
-    void finish();
+    void finish(const Export& job);
     QString qt(std::string_view key) const;
 
     session::PlaybackSession& session_;
-    ExportSeams seams_;
+    WindowSeams seams_;
     WindowTexts texts_;
     ChosenRun chosen_run_;
-    std::unique_ptr<Job> job_;
     QProgressDialog* progress_ = nullptr;
     QTimer progress_timer_;
+    // Last, so that an export under way stops before anything it reports to goes away.
+    session::BackgroundJob job_{this};
 };
 
 }  // namespace sorvane::playback

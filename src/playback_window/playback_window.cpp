@@ -13,7 +13,6 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "check/sheet_checker.h"
 #include "midi/instruments.h"
 #include "playback_window/check_dialog.h"
 #include "playback_window/list_click_guard.h"
@@ -89,15 +88,19 @@ std::optional<std::string> selected_name(const QListWidget* list) {
 }
 
 PlaybackWindow::PlaybackWindow(session::PlaybackSession& session, workbooks::LoadedFiles& files,
-                               WindowTexts texts, QWidget* main_window, ExportSeams exports)
-    : QWidget(main_window, Qt::Window), session_(session), files_(files), texts_(std::move(texts)) {
+                               WindowTexts texts, QWidget* main_window, WindowSeams seams)
+    : QWidget(main_window, Qt::Window),
+      session_(session),
+      files_(files),
+      texts_(std::move(texts)),
+      dialogs_(seams.dialogs) {
     // Close destroys the window; a run under way goes on without it.
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(qt("play_title"));
     resize(WINDOW_SIZE);
     move(playback_window_position(QRect(main_window->pos(), main_window->size()), WINDOW_SIZE,
                                   widgets::available_area(main_window)));
-    build_widgets(std::move(exports));
+    build_widgets(std::move(seams));
     connect_actions();
     // The lists take what the window grows; the sheet list, the longer one, the most.
     new widgets::WindowGrowth(this, WINDOW_SIZE, {{file_list, 0, 0.4}, {sheet_list, 0, 0.6}});
@@ -110,7 +113,7 @@ QString PlaybackWindow::qt(std::string_view key) const {
     return to_qt(texts_.t(key));
 }
 
-void PlaybackWindow::build_widgets(ExportSeams exports) {
+void PlaybackWindow::build_widgets(WindowSeams seams) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -127,7 +130,7 @@ void PlaybackWindow::build_widgets(ExportSeams exports) {
     position_panel = new PositionPanel(session_, texts_, this);
     widgets::add_row(column, position_panel, {}, {20, 5, 20, 0});
     export_actions = new ExportActions(
-        session_, std::move(exports), texts_, [this] { return prepare_run(); }, this);
+        session_, std::move(seams), texts_, [this] { return prepare_run(); }, this);
     widgets::add_row(column, export_actions, Qt::AlignHCenter, {0, 5, 0, 5});
 
     sw_btn_close = sized_button(this, 14);
@@ -320,9 +323,8 @@ void PlaybackWindow::check_selected_sheet() {
     if (!ws) {
         return;
     }
-    auto findings = check::check_sheet(*ws, *session_.row_map(), texts_.lang());
-    auto* dialog = new CheckDialog(std::move(findings), QString::fromStdString(*sheet_name), texts_,
-                                   file_dialogs, this);
+    auto* dialog = new CheckDialog(ws, session_.row_map(), QString::fromStdString(*sheet_name),
+                                   texts_, dialogs_, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
 }

@@ -41,9 +41,9 @@ class PlaybackWindow : public QWidget {
     // Builds the window beside `main_window`, with fresh lists of `files`, nothing
     // selected, the settings of a new window and the Play button in the idle look. It
     // follows `session` from then on: its state changes and its language switches.
-    // `exports` serve its export buttons.
+    // `seams` give its file dialogs and serve its export buttons.
     PlaybackWindow(session::PlaybackSession& session, workbooks::LoadedFiles& files,
-                   WindowTexts texts, QWidget* main_window, ExportSeams exports = {});
+                   WindowTexts texts, QWidget* main_window, WindowSeams seams = {});
 
     // `refresh_lists`: the registry's names in order; nothing selected, no sheets.
     void refresh_lists();
@@ -63,8 +63,9 @@ class PlaybackWindow : public QWidget {
     void toggle_play();
     // `stop_playback`: stops the run under way (in any state) and shows the idle look.
     void stop_playback();
-    // "Check Sheet": checks the selected sheet against the row map a run would take and
-    // shows the findings in a dialog of their own. Nothing without a selected sheet.
+    // "Check Sheet": checks the selected sheet against the row map a run would take, in a
+    // dialog of its own that shows the findings once the check is done. Nothing without a
+    // selected sheet.
     void check_selected_sheet();
     // `update_selection_window_text`: relabels in the current language, carrying the
     // instrument over by position; the session's language switch calls it.
@@ -93,15 +94,13 @@ class PlaybackWindow : public QWidget {
     PanicButton* sw_btn_panic = nullptr;
     QPushButton* sw_btn_close = nullptr;
     QPushButton* sw_btn_check = nullptr;
-    // The dialogs a check's list is saved through; none: it cannot be saved.
-    widgets::FileDialogs* file_dialogs = nullptr;
     PositionPanel* position_panel = nullptr;
     ExportActions* export_actions = nullptr;
     PracticePanel* practice_panel = nullptr;
     MutePanel* mute_panel = nullptr;
 
   private:
-    void build_widgets(ExportSeams exports);
+    void build_widgets(WindowSeams seams);
     QWidget* build_list_frame();
     QWidget* build_settings_frame();
     QWidget* build_play_frame();
@@ -115,6 +114,7 @@ class PlaybackWindow : public QWidget {
     session::PlaybackSession& session_;
     workbooks::LoadedFiles& files_;
     WindowTexts texts_;
+    widgets::FileDialogs* dialogs_;
     // The run this window started last; 0 for none. A window shows only its own runs'
     // final resets: a run begun in a window since closed leaves this one as its presses
     // left it.

@@ -1,18 +1,15 @@
 #pragma once
 
 #include <QObject>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "performance/performance_length.h"
 #include "performance/piece_notes.h"
-#include "performance/run_control.h"
 #include "score/row_map.h"
+#include "session/background_job.h"
 #include "session/run_request.h"
 
 // The piece a display shows: its sheet, how long it plays and the notes it strikes,
@@ -32,8 +29,6 @@ class PieceSurvey : public QObject {
 
   public:
     explicit PieceSurvey(QObject* parent = nullptr);
-    // Stops every measuring and waits for its worker.
-    ~PieceSurvey() override;
 
     // UI thread: `piece` is shown from now on, measured against `row_map` on a worker
     // unless it is the piece shown already (the same sheet, row map and settings that
@@ -48,11 +43,6 @@ class PieceSurvey : public QObject {
     void changed();
 
   private:
-    struct Job {
-        performance::RunControl control;
-        std::atomic<bool> done{false};
-        std::thread worker;
-    };
     // What makes two pieces play alike, note for note. The key holds the sheet and the row
     // map, so that neither address can be reused by another while it is compared.
     struct Key {
@@ -67,20 +57,13 @@ class PieceSurvey : public QObject {
         bool count_in = false;
         friend bool operator==(const Key&, const Key&) = default;
     };
-    struct Measured {
-        performance::PerformanceLength length;
-        std::shared_ptr<const performance::PieceNotes> notes;
-    };
 
     void start(const RunRequest& piece, std::shared_ptr<const score::RowMap> row_map);
-    void deliver(std::uint64_t generation, const Measured& measured);
-    void stop_jobs();
-    void reap_jobs();
 
     PieceSummary summary_;
     std::optional<Key> key_;
-    std::uint64_t generation_ = 0;
-    std::vector<std::unique_ptr<Job>> jobs_;
+    // Last, so that its workers stop before anything they deliver to goes away.
+    BackgroundJob job_{this};
 };
 
 }  // namespace sorvane::session

@@ -19,7 +19,11 @@ std::string base_name(const std::string& path) {
 }
 
 std::string load_failure_line(const std::string& name, const std::exception& failure) {
-    return "Error: " + name + ": " + failure.what();
+    return load_failure_line(name, failure.what());
+}
+
+std::string load_failure_line(const std::string& name, std::string_view reason) {
+    return "Error: " + name + ": " + std::string(reason);
 }
 
 LoadedFiles::LoadedFiles(LogSink log, TextLookup t) : log_(std::move(log)), t_(std::move(t)) {}
@@ -66,8 +70,18 @@ bool LoadedFiles::reread_file(std::string_view name) {
     if (entry == nullptr || !std::filesystem::exists(path_from_utf8(entry->path), ignored)) {
         return false;
     }
+    const std::string path = entry->path;
+    return replace(name, path, xlsx::Workbook::open(path));
+}
+
+bool LoadedFiles::replace(std::string_view name, const std::string& path,
+                          std::shared_ptr<const xlsx::Workbook> wb) {
+    LoadedFile* entry = find_mutable(name);
+    if (entry == nullptr || entry->path != path) {
+        return false;
+    }
     // A run holds its sheet, and through it the old workbook, until it is over.
-    entry->wb = xlsx::Workbook::open(entry->path);
+    entry->wb = std::move(wb);
     notify();
     return true;
 }

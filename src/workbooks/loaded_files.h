@@ -49,6 +49,12 @@ class LoadedFiles {
     // exception, keeping the old workbook, when the reading fails.
     bool reread_file(std::string_view name);
 
+    // Puts `wb`, read again from `path`, in place of the entry `name`, logging nothing:
+    // false, with nothing changed, when there is no such entry or it is now read from
+    // another path.
+    bool replace(std::string_view name, const std::string& path,
+                 std::shared_ptr<const xlsx::Workbook> wb);
+
     // `remove_file`: drops the entry; false when there is none. Logs nothing.
     bool remove_file(std::string_view name);
 
@@ -73,6 +79,7 @@ class LoadedFiles {
 
 // The log line of a workbook that could not be read: "Error: ", its base name and why.
 std::string load_failure_line(const std::string& name, const std::exception& failure);
+std::string load_failure_line(const std::string& name, std::string_view reason);
 
 // The base name of a UTF-8 path: its last component, spelled as in the path.
 std::string base_name(const std::string& path);

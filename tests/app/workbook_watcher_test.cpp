@@ -96,6 +96,7 @@ class WorkbookWatcherTest : public QObject {
     void aSavedFileIsReloadedWithOneLine() {
         QFETCH(bool, rename);
         QSignalSpy reloaded(watcher_.get(), &WorkbookWatcher::reloaded);
+        QSignalSpy reading(watcher_.get(), &WorkbookWatcher::reading);
         if (rename) {
             save_by_rename("After");
         } else {
@@ -105,6 +106,9 @@ class WorkbookWatcherTest : public QObject {
         QCOMPARE(reloaded.front().front().toString(), QStringLiteral("song.xlsx"));
         QCOMPARE(sheets(), std::vector<std::string>{"After"});
         QCOMPARE(log_, QStringList{RELOADED_LINE});
+        // The reading was told while it went on, off the UI thread, and its end after it.
+        QTRY_VERIFY(!reading.isEmpty() && reading.last().front().toString().isEmpty());
+        QCOMPARE(reading.front().front().toString(), QStringLiteral("song.xlsx"));
 
         // The watch goes on after the first reload, whichever way the file was saved.
         save_by_rename("Again");

@@ -3,6 +3,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -31,13 +34,23 @@ class CheckDialogTest : public QObject {
         return path;
     }
 
-    CheckDialog* check(const QString& path, const QString& file, const QString& sheet) {
+    // The dialog of a check just begun.
+    CheckDialog* start_check(const QString& path, const QString& file, const QString& sheet) {
         program_.load(path);
         PlaybackWindow* window = program_.open_window();
         ProgramFixture::click_item(window->file_list, file);
         ProgramFixture::click_item(window->sheet_list, sheet);
         window->sw_btn_check->click();
         return window->findChild<CheckDialog*>();
+    }
+
+    // The dialog of a finished check; null when none opened or the check never ends.
+    CheckDialog* check(const QString& path, const QString& file, const QString& sheet) {
+        CheckDialog* dialog = start_check(path, file, sheet);
+        if (dialog == nullptr || !QTest::qWaitFor([dialog] { return !dialog->checking(); })) {
+            return nullptr;
+        }
+        return dialog;
     }
 
     static int row_of(const QTableWidget* table, const QString& address) {
@@ -56,6 +69,36 @@ class CheckDialogTest : public QObject {
     void the_button_speaks_the_program_language() {
         PlaybackWindow* window = program_.open_window();
         QCOMPARE(window->sw_btn_check->text(), QStringLiteral("シートをチェック"));
+    }
+
+    // The check runs off the UI thread: the dialog opens at once and says it is checking,
+    // and its findings come when the check is done.
+    void the_dialog_shows_the_check_under_way() {
+        CheckDialog* dialog = start_check(mistaken_workbook(), QStringLiteral("mistake.xlsx"),
+                                          QStringLiteral("Score"));
+        QVERIFY(dialog != nullptr);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(dialog->checking());
+        QCOMPARE(dialog->status_label->text(), program_.text("chk_running"));
+        QVERIFY(!dialog->busy_bar->isHidden());
+        QVERIFY(!dialog->save_button->isEnabled());
+        QCOMPARE(dialog->finding_table->rowCount(), 0);
+
+        QTRY_VERIFY(!dialog->checking());
+        QVERIFY(dialog->busy_bar->isHidden());
+        QVERIFY(dialog->save_button->isEnabled());
+        QVERIFY(dialog->finding_table->rowCount() > 1);
+    }
+
+    // Closing the dialog ends its check; nothing arrives afterwards.
+    void closing_the_dialog_ends_its_check() {
+        CheckDialog* dialog = start_check(mistaken_workbook(), QStringLiteral("mistake.xlsx"),
+                                          QStringLiteral("Score"));
+        QVERIFY(dialog != nullptr);
+        QPointer<CheckDialog> watched(dialog);
+        dialog->close_button->click();
+        QTRY_VERIFY(watched.isNull());
+        QTest::qWait(50);  // a late delivery would reach a dialog that is gone
     }
 
     void a_clicked_finding_shows_its_address_and_copies_it() {

@@ -124,6 +124,25 @@ class LoadedFilesTest : public QObject {
         QCOMPARE(log_, QStringList{"File Loaded: song.xlsx"});
     }
 
+    // A workbook read in the background lands only where it was read for: not in an entry
+    // removed meanwhile, nor in one loaded again from another folder.
+    void aWorkbookReadAgainReplacesOnlyItsOwnEntry() {
+        const QString first = path_in("a", "song.xlsx");
+        const QString second = path_in("b", "song.xlsx");
+        write(first, {playable("First")});
+        write(second, {playable("Second")});
+        open(first);
+        const auto read_again = xlsx::Workbook::open(first.toStdString());
+        open(second);
+        QVERIFY(!files_->replace("song.xlsx", first.toStdString(), read_again));
+        QCOMPARE(sheets_of("song.xlsx"), std::vector<std::string>{"Second"});
+        QVERIFY(files_->replace("song.xlsx", second.toStdString(), read_again));
+        QCOMPARE(sheets_of("song.xlsx"), std::vector<std::string>{"First"});
+        QVERIFY(files_->remove_file("song.xlsx"));
+        QVERIFY(!files_->replace("song.xlsx", second.toStdString(), read_again));
+        QVERIFY(files_->names().empty());
+    }
+
     void reloadOfAFileThatIsNoWorkbookKeepsTheOldOne() {
         const QString path = path_in("a", "song.xlsx");
         write(path, {playable("Kept")});
