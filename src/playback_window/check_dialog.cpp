@@ -68,12 +68,16 @@ CheckDialog::CheckDialog(std::shared_ptr<const xlsx::Worksheet> ws,
     // thread.
     status_label->setText(qt("chk_running"));
     const std::string language(texts_.lang());
-    job_.start([this, ws = std::move(ws), row_map = std::move(row_map),
-                language](session::JobTask& task) -> session::BackgroundJob::Delivery {
-        auto findings = std::make_shared<std::vector<check::Finding>>(
-            check::check_sheet(*ws, *row_map, language, task.control));
-        return [this, findings] { show_findings(std::move(*findings)); };
-    });
+    const bool started = job_.start(
+        [this, ws, row_map, language](session::JobTask& task) -> session::BackgroundJob::Delivery {
+            auto findings = std::make_shared<std::vector<check::Finding>>(
+                check::check_sheet(*ws, *row_map, language, task.control));
+            return [this, findings] { show_findings(std::move(*findings)); };
+        });
+    if (!started) {
+        // Out of threads: the check is still worth the wait.
+        show_findings(check::check_sheet(*ws, *row_map, language));
+    }
 }
 
 void CheckDialog::show_findings(std::vector<check::Finding> findings) {

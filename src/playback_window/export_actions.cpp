@@ -127,6 +127,8 @@ void ExportActions::start(std::shared_ptr<Export> job) {
         return [this, job] { finish(*job); };
     });
     if (!started) {
+        // The system is out of threads: said where the user looks, nothing written.
+        session_.log("Error: the export could not be started");
         return;
     }
     progress_ = new QProgressDialog(qt("export_progress"), qt("btn_cancel"), 0, 0, window());
