@@ -46,6 +46,35 @@ class NoteRecorder final : public SoundedNotes {
     std::array<std::optional<std::size_t>, score::TRACK_COUNT> open_;
 };
 
+// Gathers the sounded steps into measures as the run reaches them. A step that is not the
+// next one of the measure before begins a measure: another measure, or the same one again.
+// Its lines go nowhere, as an unread run's.
+class MeasureRecorder final : public RunHost {
+  public:
+    MeasureRecorder(Clock& clock, std::vector<PlayedMeasure>& measures)
+        : clock_(clock), measures_(measures) {}
+
+    void log(std::string /*line*/) override {}
+    std::string text(std::string_view key) override { return std::string(key); }
+
+    void position(const RunPosition& where) override {
+        if (!measures_.empty()) {
+            PlayedMeasure& last = measures_.back();
+            if (last.section == where.section && last.measure == where.measure &&
+                last.first_step + last.steps == where.step) {
+                ++last.steps;
+                return;
+            }
+        }
+        measures_.push_back(
+            PlayedMeasure{where.section, where.measure, where.step, 1, where.column, clock_.now()});
+    }
+
+  private:
+    Clock& clock_;
+    std::vector<PlayedMeasure>& measures_;
+};
+
 }  // namespace
 
 PieceNotes piece_notes(const xlsx::Worksheet& ws, const score::RowMap& row_map,
@@ -55,7 +84,7 @@ PieceNotes piece_notes(const xlsx::Worksheet& ws, const score::RowMap& row_map,
     midi::MidiOutput output;
     output.publish(std::make_unique<DeafPort>());
     NoteRecorder recorder(clock, piece.notes);
-    UnreadRunHost host;
+    MeasureRecorder host(clock, piece.measures);
     RunEnvironment environment{host, output, clock, control, true, true};
     environment.notes = &recorder;
     const RunOutcome outcome = execute_logic(ws, row_map, settings, environment);

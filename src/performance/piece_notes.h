@@ -36,9 +36,24 @@ struct PieceNote {
     friend bool operator==(const PieceNote&, const PieceNote&) = default;
 };
 
-// The piece as notes, in the order their Note Ons go out.
+// One measure as the run plays it: a measure that a repeat plays twice is there twice.
+struct PlayedMeasure {
+    std::size_t section = 0;        // from 0
+    std::int64_t measure = 0;       // as written in the sheet
+    std::int64_t first_step = 1;    // the step it is entered at, from 1
+    std::int64_t steps = 0;         // the steps it sounds
+    std::int64_t first_column = 1;  // the column of its first sounded step
+    // When its first step begins on the run's own clock (before the gap of its Note Ons).
+    std::chrono::nanoseconds start{0};
+
+    friend bool operator==(const PlayedMeasure&, const PlayedMeasure&) = default;
+};
+
+// The piece as notes, in the order their Note Ons go out, and the measures they sound in,
+// in the order they are played.
 struct PieceNotes {
     std::vector<PieceNote> notes;
+    std::vector<PlayedMeasure> measures;
     std::chrono::nanoseconds length{0};  // the music played, to the end of the last step
     bool endless = false;                // cut where the piece would start to repeat
     std::optional<std::string> failure;  // why the run fails, with the notes before it

@@ -331,5 +331,52 @@ TEST(PieceNotes, AnEndlessPieceIsListedOnce) {
     EXPECT_EQ(piece.notes[0].column, 2);
 }
 
+// The measures come in the order the run plays them, each with the steps it sounds and
+// the time its first step begins on the run's clock, and every note sounds in its own.
+TEST(PieceNotes, TheMeasuresAreListedAsPlayed) {
+    ScoreSheet sheet;
+    sheet.tempo("4", "120").measures(3, 2, 2).mark(5, ":|");
+    for (int col = 2; col < 8; ++col)
+        sheet.right(1, col, std::to_string(col - 1));
+    const auto ws = sheet.build();
+    const double step =
+        score::step_duration(ws, score::find_sections(ws, sample_row_map())[0], 1.0);
+    const auto steps = [step](std::int64_t count) {
+        return performance::steps_duration(step, count);
+    };
+    for (const bool count_in : {false, true}) {
+        SCOPED_TRACE(count_in ? "with a count-in" : "without a count-in");
+        performance::RunSettings settings{1.0, "Piano", 2, 0, 80};
+        settings.practice.count_in = count_in;
+        performance::RunControl control;
+        const auto piece = performance::piece_notes(ws, sample_row_map(), settings, control);
+
+        // Measure 1 lies below the start: the run walks it silently, twice.
+        std::vector<std::int64_t> order;
+        for (const auto& measure : piece.measures) {
+            order.push_back(measure.measure);
+            EXPECT_EQ(measure.steps, 2);
+            EXPECT_EQ(measure.first_step, 1);
+            EXPECT_EQ(measure.first_column, 2 * measure.measure);
+        }
+        EXPECT_EQ(order, (std::vector<std::int64_t>{2, 2, 3}));
+        ASSERT_EQ(piece.measures.size(), 3u);
+        const auto first = piece.measures.front().start;
+        EXPECT_EQ(first > 0ns, count_in);
+        EXPECT_EQ(piece.measures[1].start - first, steps(2));
+        EXPECT_EQ(piece.measures[2].start - first, steps(4));
+        EXPECT_EQ(piece.length, steps(6));
+
+        ASSERT_EQ(piece.notes.size(), 6u);
+        for (std::size_t at = 0; at < piece.notes.size(); ++at) {
+            const auto& note = piece.notes[at];
+            const auto& measure = piece.measures[at / 2];
+            EXPECT_EQ(note.measure, measure.measure);
+            EXPECT_GE(note.on, measure.start);
+            EXPECT_LT(note.on, measure.start + steps(measure.steps));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sorvane::testing
