@@ -37,6 +37,8 @@ if [ -d "$corpus" ] && [ ! -d "$xml_seeds" ]; then
         unzip -p "$file" 'xl/worksheets/sheet1.xml' 2>/dev/null | head -c 200000 >"$xml_seeds/$name.xml" || true
     done
 fi
+# Without the corpus there are no seeds: the fuzzer starts from nothing.
+[ -d "$xml_seeds" ] || xml_seeds=""
 "$build/fuzz/fuzz_xlsx_sheet_xml" "$build/fuzz/sheet_xml" ${xml_seeds:+"$xml_seeds"} \
     -seed="$seed" -max_total_time="$half" -timeout=10 -rss_limit_mb=4096 \
     -artifact_prefix="$build/fuzz/artifacts/" -print_final_stats=1
