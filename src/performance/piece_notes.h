@@ -32,6 +32,10 @@ struct PieceNote {
     std::int64_t step = 1;     // in the measure, from 1
     std::int64_t row = 1;      // the cell
     std::int64_t column = 1;
+    // Its place on the grid of sounded steps: the steps sounded before its Note On and
+    // before its Note Off (all of them, for a note that sounds to the end).
+    std::int64_t on_step = 0;
+    std::int64_t off_step = 0;
 
     friend bool operator==(const PieceNote&, const PieceNote&) = default;
 };
@@ -43,6 +47,7 @@ struct PlayedMeasure {
     std::int64_t first_step = 1;    // the step it is entered at, from 1
     std::int64_t steps = 0;         // the steps it sounds
     std::int64_t first_column = 1;  // the column of its first sounded step
+    std::int64_t steps_before = 0;  // the steps sounded before it
     // When its first step begins on the run's own clock (before the gap of its Note Ons).
     std::chrono::nanoseconds start{0};
 

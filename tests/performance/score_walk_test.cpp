@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <limits>
+#include <tuple>
 
 #include "performance/piece_notes.h"
 #include "performance/step_schedule.h"
@@ -358,6 +359,7 @@ TEST(PieceNotes, TheMeasuresAreListedAsPlayed) {
             EXPECT_EQ(measure.steps, 2);
             EXPECT_EQ(measure.first_step, 1);
             EXPECT_EQ(measure.first_column, 2 * measure.measure);
+            EXPECT_EQ(measure.steps_before, 2 * std::ssize(order) - 2);
         }
         EXPECT_EQ(order, (std::vector<std::int64_t>{2, 2, 3}));
         ASSERT_EQ(piece.measures.size(), 3u);
@@ -374,8 +376,32 @@ TEST(PieceNotes, TheMeasuresAreListedAsPlayed) {
             EXPECT_EQ(note.measure, measure.measure);
             EXPECT_GE(note.on, measure.start);
             EXPECT_LT(note.on, measure.start + steps(measure.steps));
+            EXPECT_EQ(note.on_step, std::ssize(piece.notes) - 6 + std::int64_t(at));
+            EXPECT_EQ(note.off_step, note.on_step + 1);
         }
     }
+}
+
+// A note's place on the step grid: it begins where it is struck and ends where the next
+// token, a blank cell or the end of the piece ends it; hold markers keep it.
+TEST(PieceNotes, ANoteSpansTheStepsItSounds) {
+    ScoreSheet sheet;
+    sheet.tempo("4", "120").measures(2, 2, 4);
+    sheet.right(1, 2, "1").right(1, 3, "-").right(1, 4, "-").right(1, 6, "2");
+    sheet.right(2, 2, "3").right(2, 3, "4").right(2, 4, "-");
+    sheet.right(3, 3, "5");
+    for (int col = 4; col < 10; ++col)
+        sheet.right(3, col, "-");
+    const auto ws = sheet.build();
+    performance::RunControl control;
+    const auto piece =
+        performance::piece_notes(ws, sample_row_map(), {1.0, "Piano", 1, 0, 80}, control);
+    std::vector<std::tuple<int, std::int64_t, std::int64_t>> spans;
+    for (const auto& note : piece.notes)
+        spans.emplace_back(note.track, note.on_step, note.off_step);
+    const std::vector<std::tuple<int, std::int64_t, std::int64_t>> expected{
+        {R(1), 0, 3}, {R(2), 0, 1}, {R(2), 1, 3}, {R(3), 1, 8}, {R(1), 4, 5}};
+    EXPECT_EQ(spans, expected);
 }
 
 }  // namespace
