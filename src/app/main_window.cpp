@@ -134,7 +134,13 @@ void MainWindow::relabel(const TextLookup& t) {
     btn_clear_log->setText(t("btn_clear_log"));
     btn_save_log->setText(t("btn_save_log"));
     btn_close->setText(t("btn_close"));
+    show_reading(reading_name_, t);
     widgets::fit_button_labels(this);
+}
+
+void MainWindow::show_reading(const QString& name, const TextLookup& t) {
+    reading_name_ = name;
+    reading_label->setText(name.isEmpty() ? QString() : t("msg_file_reading") + name);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

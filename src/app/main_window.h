@@ -38,6 +38,10 @@ class MainWindow : public QWidget {
     // Gives every text that changes with the language its text from `t`, the title too.
     void relabel(const TextLookup& t);
 
+    // Shows above the log that the workbook `name` is being read again, in the texts of
+    // `t`; an empty name shows nothing. A relabel keeps it in the new language.
+    void show_reading(const QString& name, const TextLookup& t);
+
     // The window manager's close request goes here instead of closing the window.
     void set_close_handler(std::function<void()> handler) { close_handler_ = std::move(handler); }
 
@@ -63,6 +67,7 @@ class MainWindow : public QWidget {
     QWidget* output_row();
 
     std::function<void()> close_handler_;
+    QString reading_name_;
 };
 
 }  // namespace sorvane::app

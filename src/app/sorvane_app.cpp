@@ -118,7 +118,7 @@ void SorvaneApp::connect_actions() {
     connect(root_->chk_auto_reload, &QCheckBox::toggled, watcher_.get(),
             &WorkbookWatcher::set_enabled);
     connect(watcher_.get(), &WorkbookWatcher::reading, this, [this](const QString& name) {
-        root_->reading_label->setText(name.isEmpty() ? QString() : qt("msg_file_reading") + name);
+        root_->show_reading(name, [this](std::string_view key) { return qt(key); });
     });
     connect(root_->output_combo, &OutputCombo::output_chosen, this, &SorvaneApp::choose_output);
     connect(&session_, &session::PlaybackSession::state_changed, this, &SorvaneApp::show_outputs);

@@ -32,6 +32,22 @@ class MainWindowTest : public QObject {
         QCOMPARE(main_window_position(screen), position);
     }
 
+    // The workbook read in the background is named above the log, in the language in force
+    // even when it changes meanwhile.
+    void theReadingWorkbookIsShownInTheLanguageInForce() {
+        MainWindow window;
+        window.create_menu(keys_as_texts());
+        QVERIFY(window.reading_label->text().isEmpty());
+        window.show_reading(QStringLiteral("song.xlsx"), keys_as_texts());
+        QCOMPARE(window.reading_label->text(), QStringLiteral("msg_file_readingsong.xlsx"));
+        window.relabel([](std::string_view key) {
+            return QStringLiteral("EN ") + QString::fromUtf8(key.data(), key.size());
+        });
+        QCOMPARE(window.reading_label->text(), QStringLiteral("EN msg_file_readingsong.xlsx"));
+        window.show_reading({}, keys_as_texts());
+        QVERIFY(window.reading_label->text().isEmpty());
+    }
+
     void widgetsLookAsLaidOut() {
         MainWindow window;
         window.create_menu(keys_as_texts());
