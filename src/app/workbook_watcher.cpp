@@ -4,13 +4,9 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <exception>
-#include <filesystem>
-#include <optional>
-#include <system_error>
 #include <utility>
 
 #include "workbooks/loaded_files.h"
-#include "xlsx/workbook.h"
 
 namespace sorvane::app {
 
@@ -164,25 +160,20 @@ void WorkbookWatcher::read_next() {
 void WorkbookWatcher::read_again(const std::string& name, Watched& watched) {
     watched.due = false;
     const int failures = std::exchange(watched.failures, 0) + 1;
-    const QString path = watched.path;
-    const std::string file = path.toStdString();
-    const bool started = job_.start([this, name, path, file, failures](session::JobTask&) {
-        std::shared_ptr<const xlsx::Workbook> wb;
-        std::optional<std::string> failure;
-        std::error_code ignored;
-        try {
-            // Gone from the disk reads as no workbook and no failure.
-            if (std::filesystem::exists(workbooks::path_from_utf8(file), ignored)) {
-                wb = xlsx::Workbook::open(file);
+    const bool started =
+        job_.start([this, attempt = Reading{name, watched.path, failures, nullptr, std::nullopt}](
+                       session::JobTask&) mutable {
+            try {
+                // Gone from the disk reads as no workbook and no failure.
+                attempt.wb = workbooks::read_if_present(attempt.path.toStdString());
+            } catch (const std::exception& reason) {
+                attempt.failure = reason.what();
             }
-        } catch (const std::exception& reason) {
-            failure = reason.what();
-        }
-        return [this, name, path, failures, wb, failure] {
-            put_in_place(name, path, failures, wb, failure);
-            read_next();
-        };
-    });
+            return [this, attempt] {
+                put_in_place(attempt);
+                read_next();
+            };
+        });
     if (started) {
         emit reading(QString::fromStdString(name));
     } else {
@@ -192,18 +183,16 @@ void WorkbookWatcher::read_again(const std::string& name, Watched& watched) {
 
 // A file that is still being written reads as damaged or not at all: it is tried again a
 // little later, and only a file that stays unreadable is reported.
-void WorkbookWatcher::put_in_place(const std::string& name, const QString& path, int failures,
-                                   const std::shared_ptr<const xlsx::Workbook>& wb,
-                                   const std::optional<std::string>& failure) {
-    const auto found = watched_.find(name);
-    if (found == watched_.end() || found->second.path != path) {
+void WorkbookWatcher::put_in_place(const Reading& reading) {
+    const auto found = watched_.find(reading.name);
+    if (found == watched_.end() || found->second.path != reading.path) {
         return;  // removed, or loaded from elsewhere, while it was read
     }
-    if (wb) {
+    if (reading.wb) {
         // Putting it in place renews `watched_`: `found` is not touched after it.
-        if (files_.replace(name, path.toStdString(), wb)) {
-            log_(t_("msg_file_auto_reloaded") + name);
-            emit reloaded(QString::fromStdString(name));
+        if (files_.replace(reading.name, reading.path.toStdString(), reading.wb)) {
+            log_(t_("msg_file_auto_reloaded") + reading.name);
+            emit reloaded(QString::fromStdString(reading.name));
         }
         return;
     }
@@ -211,14 +200,14 @@ void WorkbookWatcher::put_in_place(const std::string& name, const QString& path,
     if (watched.due) {
         return;  // changed again meanwhile: the newer change is read instead
     }
-    if (failures < timing_.tries) {
-        try_later(watched, failures);
+    if (reading.failures < timing_.tries) {
+        try_later(watched, reading.failures);
         return;
     }
     // Gone for good is no error: the user may have deleted the file.
-    if (failure) {
+    if (reading.failure) {
         watched.seen = stamp_of(watched.path);
-        log_(workbooks::load_failure_line(name, *failure));
+        log_(workbooks::load_failure_line(reading.name, *reading.failure));
     }
 }
 

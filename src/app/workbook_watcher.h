@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,6 +67,14 @@ class WorkbookWatcher : public QObject {
         qint64 changed = 0;
         friend bool operator==(const Stamp&, const Stamp&) = default;
     };
+    // One reading of a file on the worker, and what came of it.
+    struct Reading {
+        std::string name;
+        QString path;
+        int failures = 0;                          // this reading counted
+        std::shared_ptr<const xlsx::Workbook> wb;  // null: gone, or unreadable
+        std::optional<std::string> failure;        // why it could not be read
+    };
     struct Watched {
         QString path;
         Stamp seen;
@@ -82,9 +91,7 @@ class WorkbookWatcher : public QObject {
     void read_due();
     void read_next();
     void read_again(const std::string& name, Watched& watched);
-    void put_in_place(const std::string& name, const QString& path, int failures,
-                      const std::shared_ptr<const xlsx::Workbook>& wb,
-                      const std::optional<std::string>& failure);
+    void put_in_place(const Reading& reading);
     void try_later(Watched& watched, int failures);
 
     workbooks::LoadedFiles& files_;

@@ -64,14 +64,22 @@ bool LoadedFiles::reload_file(std::string_view name) {
     return true;
 }
 
-bool LoadedFiles::reread_file(std::string_view name) {
-    LoadedFile* entry = find_mutable(name);
+std::shared_ptr<const xlsx::Workbook> read_if_present(const std::string& path) {
     std::error_code ignored;
-    if (entry == nullptr || !std::filesystem::exists(path_from_utf8(entry->path), ignored)) {
+    if (!std::filesystem::exists(path_from_utf8(path), ignored)) {
+        return nullptr;
+    }
+    return xlsx::Workbook::open(path);
+}
+
+bool LoadedFiles::reread_file(std::string_view name) {
+    const LoadedFile* entry = find(name);
+    if (entry == nullptr) {
         return false;
     }
     const std::string path = entry->path;
-    return replace(name, path, xlsx::Workbook::open(path));
+    const auto wb = read_if_present(path);
+    return wb && replace(name, path, wb);
 }
 
 bool LoadedFiles::replace(std::string_view name, const std::string& path,

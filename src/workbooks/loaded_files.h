@@ -77,6 +77,10 @@ class LoadedFiles {
     std::vector<std::pair<std::string, LoadedFile>> entries_;
 };
 
+// Reads the workbook at `path` (UTF-8) again: null when the file is gone. Throws the
+// reader's exception when it cannot be read. Touches no registry: any thread.
+std::shared_ptr<const xlsx::Workbook> read_if_present(const std::string& path);
+
 // The log line of a workbook that could not be read: "Error: ", its base name and why.
 std::string load_failure_line(const std::string& name, const std::exception& failure);
 std::string load_failure_line(const std::string& name, std::string_view reason);
