@@ -73,15 +73,16 @@ void MainWindow::create_menu(const TextLookup& t) {
     chk_auto_reload->setChecked(true);
     widgets::add_row(column, chk_auto_reload, Qt::AlignHCenter, {0, 1, 0, 1});
 
-    // The log's header, and at its right what is being read in the background.
+    // The log's header, and beside it what is being read in the background. A long file
+    // name is cut rather than widening the window; its tooltip holds it whole.
     auto* log_header = new QHBoxLayout;
     log_header->setContentsMargins(20, 5, 20, 0);
+    log_header->setSpacing(12);
     label_log = new QLabel(this);
     reading_label = new QLabel(this);
-    reading_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    reading_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     log_header->addWidget(label_log);
-    log_header->addStretch();
-    log_header->addWidget(reading_label);
+    log_header->addWidget(reading_label, 1);
     column->addLayout(log_header);
 
     log_area = new QPlainTextEdit(this);
@@ -140,7 +141,9 @@ void MainWindow::relabel(const TextLookup& t) {
 
 void MainWindow::show_reading(const QString& name, const TextLookup& t) {
     reading_name_ = name;
-    reading_label->setText(name.isEmpty() ? QString() : t("msg_file_reading") + name);
+    const QString text = name.isEmpty() ? QString() : t("msg_file_reading") + name;
+    reading_label->setText(text);
+    reading_label->setToolTip(text);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -142,6 +142,8 @@ void take_in_time(const QDir& examples, const QDir& output, const QString& typos
     if (checker == nullptr) {
         throw std::runtime_error("the checker did not open");
     }
+    // The check runs in the background: its picture shows the findings.
+    settle([checker] { return !checker->checking(); });
     checker->show_finding(2);
     settle([] { return false; }, 500);
     save(checker, output, "checker.png");
