@@ -14,27 +14,36 @@ namespace {
 using Status = ExportOutcome::Status;
 using FileWriter = std::function<void(const CapturedPerformance& captured, std::ostream& out)>;
 
-// The one path of both exports: capture, then write aside unless the run failed or was
-// stopped. A failure of the writing after a stop counts as the cancel it comes from.
+// The one path of the exports of captured messages: capture, then write.
 ExportOutcome export_file(const ExportSource& source, const std::filesystem::path& target,
                           performance::RunHost& host, performance::RunControl& control,
                           const FileWriter& write) {
     const CapturedPerformance captured =
         capture_performance(source.ws, source.row_map, source.settings, host, control);
+    return write_export(
+        {captured.failure, captured.failure_place, captured.stopped, captured.endless}, target,
+        control, [&](std::ostream& out) { write(captured, out); });
+}
+
+}  // namespace
+
+ExportOutcome write_export(const RunResult& run, const std::filesystem::path& target,
+                           const performance::RunControl& control,
+                           const std::function<void(std::ostream& out)>& write) {
     ExportOutcome outcome;
-    outcome.endless = captured.endless;
-    if (captured.failure) {
-        outcome.reason = *captured.failure;
-        outcome.failure_place = captured.failure_place;
+    outcome.endless = run.endless;
+    if (run.failure) {
+        outcome.reason = *run.failure;
+        outcome.failure_place = run.failure_place;
         outcome.run_failed = true;
         return outcome;
     }
-    if (captured.stopped) {
+    if (run.stopped) {
         outcome.status = Status::cancelled;
         return outcome;
     }
     try {
-        write_file_aside(target, [&](std::ostream& out) { write(captured, out); });
+        write_file_aside(target, write);
     } catch (const std::exception& failure) {
         outcome.status = control.stop_requested() ? Status::cancelled : Status::failed;
         outcome.reason = failure.what();
@@ -43,8 +52,6 @@ ExportOutcome export_file(const ExportSource& source, const std::filesystem::pat
     outcome.status = Status::written;
     return outcome;
 }
-
-}  // namespace
 
 ExportOutcome export_midi_file(const ExportSource& source, const std::filesystem::path& target,
                                performance::RunHost& host, performance::RunControl& control) {

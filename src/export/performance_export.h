@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
 
 #include "export/capture_performance.h"
@@ -36,6 +38,21 @@ struct ExportOutcome {
     std::string failure_place;  // where a failed run was: "section 1, measure 3, column 7"
     bool endless = false;       // the piece repeats forever: the file holds one pass
 };
+
+// What the run a file is made from came to.
+struct RunResult {
+    std::optional<std::string> failure;  // the reason of a run that ended with "Error: "
+    std::string failure_place;
+    bool stopped = false;  // a stop ended it early
+    bool endless = false;  // it holds one pass of a piece that repeats forever
+};
+
+// The one ending of every export: a run that failed or was stopped writes no file;
+// otherwise `write` writes it aside and it takes the name `target`. A failure of the
+// writing after a stop counts as the cancel it comes from.
+ExportOutcome write_export(const RunResult& run, const std::filesystem::path& target,
+                           const performance::RunControl& control,
+                           const std::function<void(std::ostream& out)>& write);
 
 // Captures the run (its lines going to `host`) and writes it as a Standard MIDI File at
 // `target`. A run that fails, or a stop of `control`, writes no file.

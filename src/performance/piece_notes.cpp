@@ -8,6 +8,10 @@
 #include "performance/run_host.h"
 #include "performance/score_walk.h"
 #include "performance/voice_sounder.h"
+#include "score/blank_text.h"
+#include "score/sheet_layout.h"
+#include "text/unicode_text.h"
+#include "xlsx/worksheet.h"
 
 namespace sorvane::performance {
 
@@ -32,8 +36,23 @@ struct StepInProgress {
 // by a token that gives no note) ends nothing.
 class NoteRecorder final : public SoundedNotes {
   public:
-    NoteRecorder(Clock& clock, const StepInProgress& step, std::vector<PieceNote>& notes)
-        : clock_(clock), step_(step), notes_(notes) {}
+    NoteRecorder(const xlsx::Worksheet& ws, Clock& clock, const StepInProgress& step,
+                 PieceNotes& piece)
+        : ws_(ws), clock_(clock), step_(step), piece_(piece), notes_(piece.notes) {}
+
+    // A measure's position has been recorded before its first step sounds.
+    void step_sounds(const WalkStep& step) override {
+        if (!piece_.measures.empty() && piece_.measures.back().steps == 1) {
+            piece_.measures.back().key = step.key;
+        }
+        if (step.section->has_nav_row()) {
+            const std::string_view mark =
+                text::trim(ws_.cell_text(step.section->nav_row, step.where.column));
+            if (!score::is_blank_text(mark)) {
+                piece_.marks.push_back({step_.index, std::string(mark)});
+            }
+        }
+    }
 
     void struck(const WalkStep& step, int track, int sent, int velocity) override {
         open_[track] = notes_.size();
@@ -53,22 +72,36 @@ class NoteRecorder final : public SoundedNotes {
     }
 
   private:
+    const xlsx::Worksheet& ws_;
     Clock& clock_;
     const StepInProgress& step_;
+    PieceNotes& piece_;
     std::vector<PieceNote>& notes_;
     std::array<std::optional<std::size_t>, score::TRACK_COUNT> open_;
 };
 
 // Gathers the sounded steps into measures as the run reaches them. A step that is not the
 // next one of the measure before begins a measure: another measure, or the same one again.
-// Its lines go nowhere, as an unread run's.
+// Its lines go to the host given, or nowhere, as an unread run's.
 class MeasureRecorder final : public RunHost {
   public:
-    MeasureRecorder(Clock& clock, StepInProgress& step, std::vector<PlayedMeasure>& measures)
-        : clock_(clock), step_(step), measures_(measures) {}
+    MeasureRecorder(Clock& clock, StepInProgress& step, std::vector<PlayedMeasure>& measures,
+                    RunHost* lines)
+        : clock_(clock), step_(step), measures_(measures), lines_(lines) {}
 
-    void log(std::string /*line*/) override {}
-    std::string text(std::string_view key) override { return std::string(key); }
+    void log(std::string line) override {
+        if (lines_ != nullptr) {
+            lines_->log(std::move(line));
+        }
+    }
+    std::string text(std::string_view key) override {
+        return lines_ != nullptr ? lines_->text(key) : std::string(key);
+    }
+    void report_failure(std::string_view reason, std::string_view where) override {
+        if (lines_ != nullptr) {
+            lines_->report_failure(reason, where);
+        }
+    }
 
     void position(const RunPosition& where) override {
         step_ = {step_.index + 1, clock_.now()};
@@ -80,27 +113,34 @@ class MeasureRecorder final : public RunHost {
                 return;
             }
         }
-        measures_.push_back(PlayedMeasure{where.section, where.measure, where.step, 1, where.column,
-                                          step_.index, clock_.now()});
+        measures_.push_back(PlayedMeasure{where.section,
+                                          where.measure,
+                                          where.step,
+                                          1,
+                                          where.column,
+                                          step_.index,
+                                          clock_.now(),
+                                          {}});
     }
 
   private:
     Clock& clock_;
     StepInProgress& step_;
     std::vector<PlayedMeasure>& measures_;
+    RunHost* lines_;
 };
 
 }  // namespace
 
 PieceNotes piece_notes(const xlsx::Worksheet& ws, const score::RowMap& row_map,
-                       const RunSettings& settings, RunControl& control) {
+                       const RunSettings& settings, RunControl& control, RunHost* lines) {
     PieceNotes piece;
     VirtualClock clock;
     midi::MidiOutput output;
     output.publish(std::make_unique<DeafPort>());
     StepInProgress step;
-    NoteRecorder recorder(clock, step, piece.notes);
-    MeasureRecorder host(clock, step, piece.measures);
+    NoteRecorder recorder(ws, clock, step, piece);
+    MeasureRecorder host(clock, step, piece.measures, lines);
     RunEnvironment environment{host, output, clock, control, true, true};
     environment.notes = &recorder;
     const RunOutcome outcome = execute_logic(ws, row_map, settings, environment);

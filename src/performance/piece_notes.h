@@ -17,6 +17,7 @@ class Worksheet;
 namespace sorvane::performance {
 
 class RunControl;
+class RunHost;
 
 // One note a run strikes: its voice, the key it sends (transposed and kept on the
 // keyboard), its velocity, when its Note On and Note Off go out on the run's own clock, and
@@ -50,15 +51,26 @@ struct PlayedMeasure {
     std::int64_t steps_before = 0;  // the steps sounded before it
     // When its first step begins on the run's own clock (before the gap of its Note Ons).
     std::chrono::nanoseconds start{0};
+    std::string key;  // the key in force at its first sounded step, as written
 
     friend bool operator==(const PlayedMeasure&, const PlayedMeasure&) = default;
 };
 
-// The piece as notes, in the order their Note Ons go out, and the measures they sound in,
-// in the order they are played.
+// A navigation mark the run meets (a segno, a D.S., a Coda, a Fine, a repeat or an
+// ending), at the sounded step of its column.
+struct PieceMark {
+    std::int64_t step = 0;  // the steps sounded before its column
+    std::string text;       // as the cell holds it
+
+    friend bool operator==(const PieceMark&, const PieceMark&) = default;
+};
+
+// The piece as notes, in the order their Note Ons go out, the measures they sound in, in
+// the order they are played, and the navigation marks met on the way.
 struct PieceNotes {
     std::vector<PieceNote> notes;
     std::vector<PlayedMeasure> measures;
+    std::vector<PieceMark> marks;
     std::chrono::nanoseconds length{0};  // the music played, to the end of the last step
     bool endless = false;                // cut where the piece would start to repeat
     std::optional<std::string> failure;  // why the run fails, with the notes before it
@@ -67,8 +79,9 @@ struct PieceNotes {
 
 // Every note a run of `settings` with an output strikes, with the times that run gives its
 // Note Ons and Note Offs (the gaps before Note Ons included), without waiting: the run on
-// a simulated clock, through the piece once. A stop of `control` ends the list early.
+// a simulated clock, through the piece once. A stop of `control` ends the list early. The
+// run's log lines, texts and failure report go to `lines` when there is one.
 PieceNotes piece_notes(const xlsx::Worksheet& ws, const score::RowMap& row_map,
-                       const RunSettings& settings, RunControl& control);
+                       const RunSettings& settings, RunControl& control, RunHost* lines = nullptr);
 
 }  // namespace sorvane::performance

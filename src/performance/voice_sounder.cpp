@@ -39,6 +39,9 @@ void VoiceSounder::note_on(const WalkStep* step, int track, notation::Pitch pitc
 
 // Every Note Off of the column goes out before its first Note On.
 notation::TrackPitches VoiceSounder::sound(const WalkStep& step, VoiceMask muted, const Gap& gap) {
+    if (notes_ != nullptr) {
+        notes_->step_sounds(step);
+    }
     for (int track = 0; track < TRACK_COUNT; ++track) {
         const VoiceStep& voice = step.voices[track];
         if (voice.hold_marker || !sounding_[track]) {

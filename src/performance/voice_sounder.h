@@ -18,6 +18,8 @@ struct WalkStep;
 class SoundedNotes {
   public:
     virtual ~SoundedNotes() = default;
+    // A sounded step begins: `step` is the column about to sound, before its notes.
+    virtual void step_sounds(const WalkStep& /*step*/) {}
     // `track` strikes `sent` (transposed and kept on the keyboard) at `velocity`, at `step`.
     virtual void struck(const WalkStep& step, int track, int sent, int velocity) = 0;
     // The note `track` sounds ends.

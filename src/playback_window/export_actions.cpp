@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "diagnostics/outcome_lines.h"
+#include "export/musicxml_export.h"
 #include "export/performance_export.h"
 #include "performance/run_control.h"
 #include "performance/run_host.h"
@@ -28,7 +29,8 @@ struct ExportActions::Export {
     session::RunRequest run;
     std::shared_ptr<const score::RowMap> row_map;
     std::filesystem::path target;
-    std::unique_ptr<midi::AudioRenderer> renderer;  // null: a MIDI file
+    Format format = Format::midi;
+    std::unique_ptr<midi::AudioRenderer> renderer;  // for sound
     exporting::ExportOutcome outcome;
 
     void perform(session::JobTask& task) {
@@ -37,9 +39,19 @@ struct ExportActions::Export {
         const exporting::ExportSource source{*run.ws, *row_map, run.settings};
         exporting::ExportProgress progress;
         progress.rendered = [&task](double share) { task.progress.store(share); };
-        outcome = renderer ? exporting::export_audio_file(source, target, *renderer, host,
-                                                          task.control, progress)
-                           : exporting::export_midi_file(source, target, host, task.control);
+        switch (format) {
+            case Format::audio:
+                outcome = exporting::export_audio_file(source, target, *renderer, host,
+                                                       task.control, progress);
+                return;
+            case Format::musicxml:
+                outcome = exporting::export_musicxml_file(source, run.sheet_name, target, host,
+                                                          task.control);
+                return;
+            case Format::midi:
+                outcome = exporting::export_midi_file(source, target, host, task.control);
+                return;
+        }
     }
 };
 
@@ -54,12 +66,16 @@ ExportActions::ExportActions(session::PlaybackSession& session, WindowSeams seam
     row->setContentsMargins(0, 0, 0, 0);
     btn_export_midi = new QPushButton(this);
     btn_export_audio = new QPushButton(this);
+    btn_export_musicxml = new QPushButton(this);
     row->addWidget(btn_export_midi);
     row->addWidget(btn_export_audio);
+    row->addWidget(btn_export_musicxml);
     btn_export_midi->setEnabled(seams_.dialogs != nullptr);
     btn_export_audio->setEnabled(seams_.dialogs != nullptr && seams_.make_audio_renderer);
+    btn_export_musicxml->setEnabled(seams_.dialogs != nullptr);
     connect(btn_export_midi, &QPushButton::clicked, this, &ExportActions::export_midi);
     connect(btn_export_audio, &QPushButton::clicked, this, &ExportActions::export_audio);
+    connect(btn_export_musicxml, &QPushButton::clicked, this, &ExportActions::export_musicxml);
     connect(&progress_timer_, &QTimer::timeout, this, &ExportActions::show_progress);
     relabel();
 }
@@ -71,6 +87,7 @@ QString ExportActions::qt(std::string_view key) const {
 void ExportActions::relabel() {
     btn_export_midi->setText(qt("play_export_midi"));
     btn_export_audio->setText(qt("play_export_audio"));
+    btn_export_musicxml->setText(qt("play_export_musicxml"));
 }
 
 std::optional<QString> ExportActions::ask_path(const session::RunRequest& run, const char* filter,
@@ -84,12 +101,23 @@ std::optional<QString> ExportActions::ask_path(const session::RunRequest& run, c
 }
 
 void ExportActions::export_midi() {
+    export_notes(Format::midi);
+}
+
+void ExportActions::export_musicxml() {
+    export_notes(Format::musicxml);
+}
+
+void ExportActions::export_notes(Format format) {
     auto run = job_.busy() || seams_.dialogs == nullptr ? std::nullopt : chosen_run_();
     if (!run) {
         return;
     }
-    if (const auto path = ask_path(*run, "MIDI files (*.mid)", "mid")) {
+    const bool midi = format == Format::midi;
+    if (const auto path = midi ? ask_path(*run, "MIDI files (*.mid)", "mid")
+                               : ask_path(*run, "MusicXML files (*.musicxml)", "musicxml")) {
         auto job = std::make_shared<Export>();
+        job->format = format;
         job->run = std::move(*run);
         job->target = std::filesystem::path(path->toStdU16String());
         start(std::move(job));
@@ -107,6 +135,7 @@ void ExportActions::export_audio() {
         return;
     }
     auto job = std::make_shared<Export>();
+    job->format = Format::audio;
     job->renderer = seams_.make_audio_renderer();
     if (!job->renderer) {
         session_.log("Error: audio export is not available");

@@ -15,8 +15,8 @@
 class QProgressDialog;
 class QPushButton;
 
-// Export MIDI File… and Export Audio… of the playback window: the chosen sheet with the
-// window's settings, performed into a file on a worker thread while a progress dialog
+// Export MIDI File…, Export Audio… and Export MusicXML… of the playback window: the chosen sheet
+// with the window's settings, performed into a file on a worker thread while a progress dialog
 // offers to cancel.
 namespace sorvane::playback {
 
@@ -35,6 +35,7 @@ class ExportActions : public QWidget {
     // name, the cancel, or "Error: " and the reason.
     void export_midi();
     void export_audio();
+    void export_musicxml();
     // The labels in the current language.
     void relabel();
 
@@ -43,10 +44,14 @@ class ExportActions : public QWidget {
 
     QPushButton* btn_export_midi = nullptr;
     QPushButton* btn_export_audio = nullptr;
+    QPushButton* btn_export_musicxml = nullptr;
 
   private:
     struct Export;
+    enum class Format { midi, audio, musicxml };
 
+    // Asks for a file and exports a MIDI file or MusicXML into it.
+    void export_notes(Format format);
     std::optional<QString> ask_path(const session::RunRequest& run, const char* filter,
                                     const char* suffix);
     void start(std::shared_ptr<Export> job);

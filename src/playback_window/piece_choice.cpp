@@ -6,6 +6,7 @@
 
 #include "playback_window/playback_window.h"
 #include "playback_window/run_settings_reader.h"
+#include "playback_window/setting_spin_box.h"
 #include "workbooks/loaded_files.h"
 
 namespace sorvane::playback {
@@ -40,6 +41,8 @@ void follow_piece_choice(PlaybackWindow& window, session::PlaybackSession& sessi
     QObject::connect(window.sheet_list, &QListWidget::itemSelectionChanged, &window, tell);
     QObject::connect(window.speed_v, &QLineEdit::textChanged, &window, tell);
     QObject::connect(window.start_msr_v, &QLineEdit::textChanged, &window, tell);
+    // The transposition changes the notes the score view shows.
+    QObject::connect(window.transpose_v, &SettingSpinBox::text_changed, &window, tell);
     tell();
 }
 

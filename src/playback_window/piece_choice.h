@@ -19,8 +19,8 @@ class PlaybackWindow;
 std::optional<session::RunRequest> chosen_piece(const PlaybackWindow& window,
                                                 const workbooks::LoadedFiles& files);
 
-// Tells `session` the chosen piece now and whenever a selection, the speed or the start
-// measure changes, for as long as `window` exists.
+// Tells `session` the chosen piece now and whenever a selection, the speed, the start
+// measure or the transposition changes, for as long as `window` exists.
 void follow_piece_choice(PlaybackWindow& window, session::PlaybackSession& session,
                          const workbooks::LoadedFiles& files);
 

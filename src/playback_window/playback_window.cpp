@@ -24,6 +24,8 @@
 #include "playback_window/position_panel.h"
 #include "playback_window/practice_panel.h"
 #include "playback_window/run_settings_reader.h"
+#include "playback_window/score_view.h"
+#include "playback_window/score_window.h"
 #include "playback_window/setting_spin_box.h"
 #include "playback_window/window_placement.h"
 #include "widgets/screen_fit.h"
@@ -161,7 +163,9 @@ QWidget* PlaybackWindow::build_list_frame() {
     sheet_list = list_box(ctrl_container, 6);
     widgets::add_row(column, sheet_list, {}, {20, 5, 20, 5});
     sw_btn_check = sized_button(ctrl_container, 20);
-    widgets::add_row(column, sw_btn_check, Qt::AlignHCenter, {0, 0, 0, 5});
+    sw_btn_score = sized_button(ctrl_container, 20);
+    widgets::add_row(column, side_by_side(ctrl_container, {sw_btn_check, sw_btn_score}),
+                     Qt::AlignHCenter, {0, 0, 0, 5});
 
     QWidget* settings = build_settings_frame();
     practice_panel = new PracticePanel(texts_, speed_v, ctrl_container);
@@ -233,6 +237,7 @@ void PlaybackWindow::connect_actions() {
     connect(sw_btn_stop, &QPushButton::clicked, this, &PlaybackWindow::stop_playback);
     connect(sw_btn_close, &QPushButton::clicked, this, &QWidget::close);
     connect(sw_btn_check, &QPushButton::clicked, this, &PlaybackWindow::check_selected_sheet);
+    connect(sw_btn_score, &QPushButton::clicked, this, &PlaybackWindow::show_score_view);
     connect(&session_, &session::PlaybackSession::state_changed, this, &PlaybackWindow::show_state);
     connect(&session_, &session::PlaybackSession::language_changed, this,
             &PlaybackWindow::update_selection_window_text);
@@ -255,11 +260,52 @@ void PlaybackWindow::relabel() {
     sw_btn_close->setText(qt("btn_close"));
     sw_btn_stop->setText(qt("play_btn_stop"));
     sw_btn_check->setText(qt("btn_check"));
+    sw_btn_score->setText(qt("play_score_view"));
+    if (score_window != nullptr) {
+        score_window->relabel();
+    }
     export_actions->relabel();
     sw_btn_panic->relabel();
     practice_panel->relabel();
     mute_panel->relabel();
     widgets::fit_button_labels(this);
+}
+
+void PlaybackWindow::show_practice_range() {
+    if (score_window == nullptr) {
+        return;
+    }
+    const auto number = [](const QString& text) -> std::optional<std::int64_t> {
+        bool ok = false;
+        const qlonglong value = text.trimmed().toLongLong(&ok);
+        return ok ? std::optional<std::int64_t>(value) : std::nullopt;
+    };
+    score_window->view->set_practice_range(number(start_msr_v->text()),
+                                           number(practice_panel->loop_to_v->text()));
+}
+
+void PlaybackWindow::show_score_view() {
+    if (score_window == nullptr) {
+        score_window = new ScoreWindow(session_, texts_, this);
+        connect(start_msr_v, &QLineEdit::textChanged, this, &PlaybackWindow::show_practice_range);
+        connect(practice_panel->loop_to_v, &QLineEdit::textChanged, this,
+                &PlaybackWindow::show_practice_range);
+        // A click makes the measure the start and ends a loop; a drag makes its measures
+        // the loop.
+        connect(score_window->view, &ScoreView::start_chosen, this, [this](std::int64_t measure) {
+            start_msr_v->setText(QString::number(measure));
+            practice_panel->loop_to_v->clear();
+        });
+        connect(score_window->view, &ScoreView::loop_chosen, this,
+                [this](std::int64_t start, std::int64_t end) {
+                    start_msr_v->setText(QString::number(start));
+                    practice_panel->loop_to_v->setText(QString::number(end));
+                });
+    }
+    score_window->show();
+    show_practice_range();
+    score_window->raise();
+    score_window->activateWindow();
 }
 
 void PlaybackWindow::refresh_lists() {

@@ -32,6 +32,7 @@ class PositionPanel;
 class PanicButton;
 class MutePanel;
 class PracticePanel;
+class ScoreWindow;
 class SettingSpinBox;
 
 class PlaybackWindow : public QWidget {
@@ -67,6 +68,9 @@ class PlaybackWindow : public QWidget {
     // dialog of its own that shows the findings once the check is done. Nothing without a
     // selected sheet.
     void check_selected_sheet();
+    // "Score View": shows the piano roll of the piece shown in a window of its own, made at
+    // the first press and raised at the next.
+    void show_score_view();
     // `update_selection_window_text`: relabels in the current language, carrying the
     // instrument over by position; the session's language switch calls it.
     void update_selection_window_text();
@@ -94,12 +98,16 @@ class PlaybackWindow : public QWidget {
     PanicButton* sw_btn_panic = nullptr;
     QPushButton* sw_btn_close = nullptr;
     QPushButton* sw_btn_check = nullptr;
+    QPushButton* sw_btn_score = nullptr;
+    ScoreWindow* score_window = nullptr;  // once opened
     PositionPanel* position_panel = nullptr;
     ExportActions* export_actions = nullptr;
     PracticePanel* practice_panel = nullptr;
     MutePanel* mute_panel = nullptr;
 
   private:
+    // The score view marks the start measure and the loop that the fields hold.
+    void show_practice_range();
     void build_widgets(WindowSeams seams);
     QWidget* build_list_frame();
     QWidget* build_settings_frame();

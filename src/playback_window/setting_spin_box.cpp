@@ -9,6 +9,7 @@ namespace sorvane::playback {
 SettingSpinBox::SettingSpinBox(int minimum, int maximum, int value, QWidget* parent)
     : QAbstractSpinBox(parent), minimum_(minimum), maximum_(maximum) {
     set_text(QString::number(value));
+    connect(lineEdit(), &QLineEdit::textChanged, this, &SettingSpinBox::text_changed);
 }
 
 void SettingSpinBox::set_text(const QString& text) {

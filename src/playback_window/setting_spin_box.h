@@ -22,6 +22,10 @@ class SettingSpinBox : public QAbstractSpinBox {
 
     void stepBy(int steps) override;
 
+  signals:
+    // The text changed, typed, stepped or set.
+    void text_changed();
+
   protected:
     StepEnabled stepEnabled() const override;
 

@@ -37,11 +37,17 @@ void PieceSurvey::start(const RunRequest& piece, std::shared_ptr<const score::Ro
     job_.start([this, ws = piece.ws, row_map = std::move(row_map),
                 settings = piece.settings](JobTask& task) -> BackgroundJob::Delivery {
         auto length = performance::measure_performance(*ws, *row_map, settings, task.control);
-        auto notes = std::make_shared<const performance::PieceNotes>(
-            performance::piece_notes(*ws, *row_map, settings, task.control));
-        return [this, length, notes = std::move(notes)] {
+        // The roll shows the whole piece, so that a measure before the start can be chosen;
+        // the view marks where the run starts and loops.
+        performance::RunSettings whole_piece = settings;
+        whole_piece.start_msr = 1;
+        whole_piece.practice.loop_to.reset();
+        auto roll = std::make_shared<const performance::PieceRoll>(
+            std::make_shared<const performance::PieceNotes>(
+                performance::piece_notes(*ws, *row_map, whole_piece, task.control)));
+        return [this, length, roll = std::move(roll)] {
             summary_.length = length;
-            summary_.notes = notes;
+            summary_.roll = roll;
             emit changed();
         };
     });

@@ -8,6 +8,7 @@
 
 #include "performance/performance_length.h"
 #include "performance/piece_notes.h"
+#include "performance/piece_roll.h"
 #include "score/row_map.h"
 #include "session/background_job.h"
 #include "session/run_request.h"
@@ -20,8 +21,9 @@ struct PieceSummary {
     std::string sheet_name;  // empty: no piece
     // The length, once measured; none while it is being measured.
     std::optional<performance::PerformanceLength> length;
-    // Every note the run strikes, once listed with the length; null until then.
-    std::shared_ptr<const performance::PieceNotes> notes;
+    // Every note of the whole piece (from its first measure, without a loop) as the run
+    // strikes it, laid out for a piano roll, once listed with the length; null until then.
+    std::shared_ptr<const performance::PieceRoll> roll;
 };
 
 class PieceSurvey : public QObject {

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <pugixml.hpp>
 #include <stdexcept>
 
+#include "export/musicxml_export.h"
 #include "export_fixture.h"
 #include "midi/audio_renderer.h"
 
@@ -205,38 +208,84 @@ TEST(MidiExport, EndlessPieceIsWrittenOnce) {
               lines.end());
 }
 
+using Exporter = std::function<ExportOutcome(const ExportSource& source, const fs::path& target,
+                                             LinesHost& host, performance::RunControl& control)>;
+
+struct NamedExporter {
+    const char* name;
+    Exporter exporter;
+};
+
+class EveryExport : public ::testing::TestWithParam<NamedExporter> {};
+
 // Neither a run that fails, nor a stop, nor a folder that cannot be written leaves a file;
 // a file already there keeps what it held.
-TEST(MidiExport, NoFileWithoutACompleteExport) {
+TEST_P(EveryExport, NoFileWithoutACompleteExport) {
+    const Exporter& exporter = GetParam().exporter;
     const auto ws = small_piece();
     TempFolder folder;
     {
-        std::ofstream old(folder / "kept.mid");
+        std::ofstream old(folder / "kept");
         old << "old";
     }
     LinesHost host;
     performance::RunControl control;
     performance::RunSettings unknown = settings_with(1.0, 1);
     unknown.inst_name = "No such instrument";
-    auto outcome =
-        export_midi_file({ws, sample_row_map(), unknown}, folder / "kept.mid", host, control);
+    auto outcome = exporter({ws, sample_row_map(), unknown}, folder / "kept", host, control);
     EXPECT_EQ(outcome.status, ExportOutcome::Status::failed);
     EXPECT_TRUE(outcome.run_failed);
     EXPECT_EQ(outcome.reason, "unknown instrument: No such instrument");
 
-    outcome = export_midi_file({ws, sample_row_map(), settings_with(1.0, 1)},
-                               folder / "no folder" / "x.mid", host, control);
+    outcome = exporter({ws, sample_row_map(), settings_with(1.0, 1)}, folder / "no folder" / "x",
+                       host, control);
     EXPECT_EQ(outcome.status, ExportOutcome::Status::failed);
     EXPECT_FALSE(outcome.run_failed);
     EXPECT_EQ(outcome.reason.rfind("cannot write ", 0), 0u) << outcome.reason;
 
     control.request_stop();
-    outcome = export_midi_file({ws, sample_row_map(), settings_with(1.0, 1)}, folder / "kept.mid",
-                               host, control);
+    outcome =
+        exporter({ws, sample_row_map(), settings_with(1.0, 1)}, folder / "kept", host, control);
     EXPECT_EQ(outcome.status, ExportOutcome::Status::cancelled);
 
-    EXPECT_EQ(folder.names(), std::vector<std::string>{"kept.mid"});
-    EXPECT_EQ(file_bytes(folder / "kept.mid"), "old");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"kept"});
+    EXPECT_EQ(file_bytes(folder / "kept"), "old");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, EveryExport,
+    ::testing::Values(NamedExporter{"Midi",
+                                    [](const ExportSource& source, const fs::path& target,
+                                       LinesHost& host, performance::RunControl& control) {
+                                        return export_midi_file(source, target, host, control);
+                                    }},
+                      NamedExporter{"MusicXml",
+                                    [](const ExportSource& source, const fs::path& target,
+                                       LinesHost& host, performance::RunControl& control) {
+                                        return export_musicxml_file(source, "Piece", target, host,
+                                                                    control);
+                                    }}),
+    [](const ::testing::TestParamInfo<NamedExporter>& info) { return info.param.name; });
+
+// The notation follows the performance: D.S. and Coda unrolled, each measure showing the
+// number the sheet gives it, the tempo as played.
+TEST(MusicXmlExport, TheMeasuresAreThoseThePiecePlays) {
+    const auto ws = coda_piece();
+    TempFolder folder;
+    LinesHost host;
+    performance::RunControl control;
+    const auto outcome = export_musicxml_file({ws, sample_row_map(), settings_with(1.5, 1)}, "Coda",
+                                              folder / "coda.musicxml", host, control);
+    ASSERT_EQ(outcome.status, ExportOutcome::Status::written);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((folder / "coda.musicxml").c_str()));
+    std::vector<std::string> shown;
+    for (const auto& measure : doc.select_nodes("//measure")) {
+        shown.emplace_back(measure.node().attribute("text").value());
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"1", "2", "3", "4", "2", "3", "5", "6"}));
+    EXPECT_DOUBLE_EQ(doc.select_node("//sound").node().attribute("tempo").as_double(), 150.0);
+    EXPECT_EQ(doc.select_nodes("//note[pitch]").size(), 16U);
 }
 
 // A renderer that writes a WAV of silence as long as the messages and a one-second tail,

@@ -339,6 +339,7 @@ TEST(PieceNotes, TheMeasuresAreListedAsPlayed) {
     sheet.tempo("4", "120").measures(3, 2, 2).mark(5, ":|");
     for (int col = 2; col < 8; ++col)
         sheet.right(1, col, std::to_string(col - 1));
+    sheet.row(KEY_AB, 4, "5").row(KEY_AB, 7, "2");  // G from measure 2, D within measure 3
     const auto ws = sheet.build();
     const double step =
         score::step_duration(ws, score::find_sections(ws, sample_row_map())[0], 1.0);
@@ -363,6 +364,12 @@ TEST(PieceNotes, TheMeasuresAreListedAsPlayed) {
         }
         EXPECT_EQ(order, (std::vector<std::int64_t>{2, 2, 3}));
         ASSERT_EQ(piece.measures.size(), 3u);
+        // Each measure keeps the key in force at its first step, and the marks met are
+        // where the run meets them.
+        for (const auto& measure : piece.measures) {
+            EXPECT_EQ(measure.key, "5");
+        }
+        EXPECT_EQ(piece.marks, (std::vector<performance::PieceMark>{{1, ":|"}, {3, ":|"}}));
         const auto first = piece.measures.front().start;
         EXPECT_EQ(first > 0ns, count_in);
         EXPECT_EQ(piece.measures[1].start - first, steps(2));

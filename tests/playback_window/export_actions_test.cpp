@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "export/musicxml_export.h"
 #include "export/performance_export.h"
 #include "performance/run_control.h"
 #include "performance/run_host.h"
@@ -49,8 +50,10 @@ class CountingRenderer final : public midi::AudioRenderer {
     bool wait_for_cancel_;
 };
 
-// The sample score exported directly with these settings, as the file's bytes.
-std::string sample_export(const performance::RunSettings& settings, const QString& path) {
+// The sample score exported directly with these settings, as the file's bytes: a MIDI
+// file, or MusicXML.
+std::string sample_export(const performance::RunSettings& settings, const QString& path,
+                          bool musicxml = false) {
     const auto workbook = xlsx::Workbook::open(test::SAMPLE_SCORE.toStdString());
     const auto row_map =
         score::read_row_map_file(SORVANE_EXAMPLES_DIR "/sorvane.conf").maps.offsets;
@@ -59,8 +62,13 @@ std::string sample_export(const performance::RunSettings& settings, const QStrin
         std::string text(std::string_view key) override { return std::string(key); }
     } host;
     performance::RunControl control;
-    exporting::export_midi_file({*workbook->sheet(test::SAMPLE_SHEET), row_map, settings},
-                                std::filesystem::path(path.toStdU16String()), host, control);
+    const exporting::ExportSource source{*workbook->sheet(test::SAMPLE_SHEET), row_map, settings};
+    const std::filesystem::path target(path.toStdU16String());
+    if (musicxml) {
+        exporting::export_musicxml_file(source, test::SAMPLE_SHEET, target, host, control);
+    } else {
+        exporting::export_midi_file(source, target, host, control);
+    }
     return bytes_of(path);
 }
 
@@ -95,6 +103,23 @@ class ExportActionsTest : public QObject {
         QCOMPARE(written, sample_export({1.5, "ピアノ", 3, 2, 80}, path_of("direct.mid")));
         QVERIFY(written != sample_export({1.0, "ピアノ", 1, 0, 80}, path_of("plain.mid")));
         QTRY_VERIFY(window->export_actions->progress_dialog() == nullptr);
+    }
+
+    // Staff notation of the same performance, titled by the sheet.
+    void musicxml_export_uses_the_windows_settings() {
+        program_.start(false);
+        PlaybackWindow* window = program_.choose_sample();
+        window->start_msr_v->setText("3");
+        window->transpose_v->set_text("-3");
+        program_.dialogs->answers.push_back(path_of("ode.musicxml"));
+        window->export_actions->btn_export_musicxml->click();
+        QTRY_COMPARE(program_.count_lines(program_.text("msg_export_saved") + "ode.musicxml"), 1);
+        QCOMPARE(program_.dialogs->save_requests.back().suggested_name,
+                 QString("Ode to Joy.musicxml"));
+        const std::string written = bytes_of(path_of("ode.musicxml"));
+        QCOMPARE(written,
+                 sample_export({1.0, "ピアノ", 3, -3, 80}, path_of("direct.musicxml"), true));
+        QVERIFY(written.find("<work-title>Ode to Joy</work-title>") != std::string::npos);
     }
 
     // A folder that cannot be written: "Error: " and the reason, and no file.

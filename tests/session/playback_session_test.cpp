@@ -301,8 +301,9 @@ class PlaybackSessionTest : public QObject {
         QVERIFY(std::chrono::abs(per_step - std::chrono::duration<double>(0.3)) <
                 std::chrono::microseconds(1));
         // The notes come with the length, listed off the UI thread as a run would strike them.
-        const auto notes = session_->piece().notes;
-        QVERIFY(notes != nullptr);
+        const auto roll = session_->piece().roll;
+        QVERIFY(roll != nullptr);
+        const auto* notes = &roll->piece();
         performance::RunControl control;
         const auto expected = performance::piece_notes(*chosen.ws, *host_->config_offsets(),
                                                        chosen.settings, control);
@@ -312,7 +313,7 @@ class PlaybackSessionTest : public QObject {
         session_->choose_piece(std::nullopt);
         QVERIFY(session_->piece().sheet_name.empty());
         QVERIFY(!session_->piece().length);
-        QVERIFY(!session_->piece().notes);
+        QVERIFY(!session_->piece().roll);
     }
 
     void onlyTheNewestChoiceIsMeasured() {

@@ -78,6 +78,24 @@ def disagreement(events, rows):
     return None
 
 
+class Tally:
+    """Counts the cases that pass and names those that fail."""
+
+    def __init__(self):
+        self.passed = self.failed = 0
+
+    def record(self, what, reason):
+        if reason:
+            self.failed += 1
+            print(f"FAILED {what}: {reason}")
+        else:
+            self.passed += 1
+
+    def exit_status(self):
+        print(f"{self.passed} passed, {self.failed} failed")
+        return 1 if self.failed or not self.passed else 0
+
+
 def sheets_to_play(workdir, count):
     manifest = random_sheets.generate(os.path.join(workdir, "sheets"), count, seed=11)
     for workbook in manifest["workbooks"]:
@@ -92,7 +110,7 @@ def main(argv):
     count = int(argv[4]) if len(argv) > 4 else 40
     os.makedirs(workdir, exist_ok=True)
     sample = os.path.join(os.path.dirname(conf), "ode_to_joy.xlsx")
-    passed = failed = 0
+    tally = Tally()
     trace = os.path.join(workdir, "notes_agree.trace")
     sheets = [(sample, "Ode to Joy")] + list(sheets_to_play(workdir, count))
     for workbook, sheet in sheets:
@@ -108,13 +126,8 @@ def main(argv):
                 reason = f"exit {listed.returncode} listed, {traced.returncode} traced"
             else:
                 reason = disagreement(trace_events(trace), note_rows(listed.stdout))
-            if reason:
-                failed += 1
-                print(f"FAILED {what}: {reason}")
-            else:
-                passed += 1
-    print(f"{passed} passed, {failed} failed")
-    return 1 if failed or not passed else 0
+            tally.record(what, reason)
+    return tally.exit_status()
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 
 #include "audio_renderer_factory.h"
 #include "diagnostics/outcome_lines.h"
+#include "export/musicxml_export.h"
 #include "export/performance_export.h"
 #include "performance/run_host.h"
 
@@ -30,10 +31,18 @@ bool export_performance(const xlsx::Worksheet& ws, const score::RowMap& row_map,
                         const PlayOptions& options, performance::RunHost& host,
                         performance::RunControl& control) {
     const exporting::ExportSource source{ws, row_map, options.settings};
-    const std::string& path = options.export_midi ? *options.export_midi : *options.export_audio;
-    const ExportOutcome outcome = options.export_midi
-                                      ? exporting::export_midi_file(source, path, host, control)
-                                      : export_audio(source, path, host, control);
+    const std::string& path = options.file_export->path;
+    const ExportOutcome outcome = [&] {
+        switch (options.file_export->kind) {
+            case PlayOptions::FileExport::Kind::audio:
+                return export_audio(source, path, host, control);
+            case PlayOptions::FileExport::Kind::musicxml:
+                return exporting::export_musicxml_file(source, options.sheet, path, host, control);
+            case PlayOptions::FileExport::Kind::midi:
+                break;
+        }
+        return exporting::export_midi_file(source, path, host, control);
+    }();
     // The run's own lines, its "Error: " line too, have gone to standard output already.
     for (const std::string& line : diagnostics::export_lines(
              outcome, path, true, [&host](std::string_view key) { return host.text(key); })) {

@@ -13,8 +13,8 @@ class Worksheet;
 
 namespace sorvane::tools {
 
-// `--export-midi` and `--export-audio`: runs the sheet once through into the file the
-// options name, the run's lines going to `host` as a played run's do. Then one line: the
+// `--export-midi`, `--export-audio` and `--export-musicxml`: runs the sheet once through into the
+// file the options name, the run's lines going to `host` as a played run's do. Then one line: the
 // file written (after a line saying that a piece that repeats forever was written once
 // through), the cancel after a stop, or "Error: " and the reason, with no file. Returns
 // false after "Error: ".

@@ -2,8 +2,9 @@
 // Standard output gets every line the run logs; with --trace every MIDI message sent is
 // written to a file, stamped with the time since the run began; --notes lists the notes the
 // run would strike instead. Ctrl+C, SIGTERM and --max-columns stop the run as Stop does.
-// --check tells what in a sheet will not play as written, and --export-midi and
-// --export-audio write the performance to a file, instead of playing it.
+// --check tells what in a sheet will not play as written, and --export-midi,
+// --export-audio and --export-musicxml write the performance to a file, instead of playing
+// it.
 
 #include <unistd.h>
 
@@ -134,7 +135,7 @@ int play(const tools::PlayOptions& parsed) {
         throw std::invalid_argument(diagnostics::no_sheet_reason(options.workbook, options.sheet));
     }
 
-    if (options.export_midi || options.export_audio) {
+    if (options.file_export) {
         return export_sheet(*sheet, row_map, options);
     }
     if (options.notes) {

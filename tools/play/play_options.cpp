@@ -30,14 +30,25 @@ std::int64_t parse_column_count(const std::string& option, const std::string& te
     return count;
 }
 
+std::optional<PlayOptions::FileExport::Kind> export_kind(const std::string& option) {
+    using Kind = PlayOptions::FileExport::Kind;
+    if (option == "--export-midi") {
+        return Kind::midi;
+    }
+    if (option == "--export-audio") {
+        return Kind::audio;
+    }
+    if (option == "--export-musicxml") {
+        return Kind::musicxml;
+    }
+    return std::nullopt;
+}
+
 // An export goes through the sheet once on the simulated clock, with nothing to trace or
 // stop: the options of a played run have no meaning for it.
 void check_export(const PlayOptions& options) {
-    if (!options.export_midi && !options.export_audio) {
+    if (!options.file_export) {
         return;
-    }
-    if (options.export_midi && options.export_audio) {
-        throw std::invalid_argument("--export-midi and --export-audio go one at a time");
     }
     if (options.trace || options.clock || options.max_columns) {
         throw std::invalid_argument("an export goes without --trace, --clock and --max-columns");
@@ -47,8 +58,8 @@ void check_export(const PlayOptions& options) {
 // The note list is the whole run's notes, on its own simulated clock: nothing to trace,
 // stop or write besides.
 void check_notes(const PlayOptions& options) {
-    if (options.notes && (options.trace || options.clock || options.max_columns ||
-                          options.export_midi || options.export_audio)) {
+    if (options.notes &&
+        (options.trace || options.clock || options.max_columns || options.file_export)) {
         throw std::invalid_argument(
             "--notes goes without --trace, --clock, --max-columns and the exports");
     }
@@ -121,10 +132,12 @@ PlayOptions parse_play_options(const std::vector<std::string>& args) {
             options.workbook = value;
         } else if (arg == "--max-columns") {
             options.max_columns = parse_column_count(arg, value);
-        } else if (arg == "--export-midi") {
-            options.export_midi = value;
-        } else if (arg == "--export-audio") {
-            options.export_audio = value;
+        } else if (const auto kind = export_kind(arg)) {
+            if (options.file_export) {
+                throw std::invalid_argument(
+                    "--export-midi, --export-audio and --export-musicxml go one at a time");
+            }
+            options.file_export = PlayOptions::FileExport{*kind, value};
         } else if (arg == "--mute") {
             options.muted = performance::parse_voice_list(value);
         } else if (arg == "--loop-to") {

@@ -21,10 +21,14 @@ struct PlayOptions {
     std::optional<std::int64_t> max_columns;
     // Checks the sheet, or every playable sheet, instead of playing it.
     bool check = false;
-    // Writes the performance to this Standard MIDI File instead of playing it.
-    std::optional<std::string> export_midi;
-    // Renders the performance to this WAV file instead of playing it.
-    std::optional<std::string> export_audio;
+    // Writes the performance to a file instead of playing it: a Standard MIDI File, sound
+    // as a WAV file, or staff notation as MusicXML.
+    struct FileExport {
+        enum class Kind { midi, audio, musicxml };
+        Kind kind = Kind::midi;
+        std::string path;
+    };
+    std::optional<FileExport> file_export;
     // Lists the notes the run would strike as CSV instead of playing it.
     bool notes = false;
     // The voices the run does not sound (--mute R|L|R_3,L_1,...).
@@ -37,10 +41,12 @@ inline constexpr const char* PLAY_USAGE =
     "usage: sorvane-play [--conf PATH] [--lang jp|en] [--speed X] [--start N] [--transpose N] "
     "[--volume N] [--instrument NAME] [--trace PATH] [--clock virtual|real] [--max-columns N] "
     "[--mute R|L|R_1,...,L_10] [--loop-to N] [--count-in] [--metronome] "
-    "[--export-midi PATH.mid | --export-audio PATH.wav | --notes] WORKBOOK SHEET\n"
+    "[--export-midi PATH.mid | --export-audio PATH.wav | --export-musicxml PATH.musicxml | "
+    "--notes] WORKBOOK SHEET\n"
     "       sorvane-play [--conf PATH] [--lang jp|en] --check WORKBOOK [SHEET]\n"
-    "--export-midi and --export-audio write the performance to a file instead of playing it; "
-    "they go without --trace, --clock and --max-columns\n"
+    "--export-midi, --export-audio and --export-musicxml write the performance to a file "
+    "instead of playing it, one at a time; they go without --trace, --clock and "
+    "--max-columns\n"
     "--notes lists every note the run would strike as CSV (voice,pitch,velocity,on,off,measure,"
     "step,cell; times in seconds) instead of the log, once through the piece; it goes without "
     "--trace, --clock, --max-columns and the exports\n"

@@ -6,7 +6,8 @@
 //
 // EXAMPLES_DIR holds sorvane.conf and ode_to_joy.xlsx; TYPO_WORKBOOK is a copy of the
 // sample with mistakes in it. The pictures are main_window.png, playback_window.png,
-// played.png, playing.png, practising.png, checker.png and file_dialog_jp.png.
+// played.png, playing.png, practising.png, score_view.png, checker.png and
+// file_dialog_jp.png.
 
 #include <QApplication>
 #include <QDir>
@@ -15,17 +16,21 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
+#include <tuple>
 
 #include "app/sorvane_app.h"
 #include "playback_window/check_dialog.h"
 #include "playback_window/mute_panel.h"
 #include "playback_window/playback_window.h"
 #include "playback_window/practice_panel.h"
+#include "playback_window/score_view.h"
+#include "playback_window/score_window.h"
 #include "widgets/file_dialogs.h"
 
 namespace {
@@ -106,6 +111,41 @@ void picture_while_playing(app::SorvaneApp& program, playback::PlaybackWindow* w
     settle([&program] { return !program.is_playing(); });
 }
 
+// Sends the mouse over the score view as a person drags over measures.
+void drag_over_measures(playback::ScoreView* view, std::size_t from, std::size_t to) {
+    const auto& measures = view->roll()->piece().measures;
+    const playback::RollGeometry g = view->roll_geometry();
+    const auto point = [&](std::size_t index) {
+        const auto& measure = measures[index];
+        return QPointF(g.x_of(measure.steps_before + measure.steps / 2.0), g.area.top() + 8);
+    };
+    QWidget* viewport = view->viewport();
+    for (const auto& [type, at, buttons] :
+         {std::tuple{QEvent::MouseButtonPress, point(from), Qt::LeftButton},
+          std::tuple{QEvent::MouseMove, point(to), Qt::LeftButton},
+          std::tuple{QEvent::MouseButtonRelease, point(to), Qt::NoButton}}) {
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    }
+}
+
+// The score view while the loop dragged over measures 5 to 8 plays.
+void picture_of_score_view(app::SorvaneApp& program, playback::PlaybackWindow* window,
+                           const QDir& output) {
+    window->sw_btn_score->click();
+    playback::ScoreWindow* score = window->score_window;
+    score->resize(1000, 320);
+    settle([score] { return score->view->roll() != nullptr; });
+    score->view->fit_piece();
+    drag_over_measures(score->view, 4, 7);
+    window->sw_btn_play->click();
+    settle([] { return false; }, 5000);
+    save(score, output, "score_view.png");
+    window->sw_btn_stop->click();
+    settle([&program] { return !program.is_playing(); });
+}
+
 void take_in_time(const QDir& examples, const QDir& output, const QString& typos) {
     QTemporaryDir program_dir;
     QFile::copy(examples.filePath("sorvane.conf"),
@@ -132,6 +172,9 @@ void take_in_time(const QDir& examples, const QDir& output, const QString& typos
     window->practice_panel->loop_to_v->setText("8");
     window->speed_v->setText("0.8");
     picture_while_playing(program, window, output, "practising.png");
+    window->mute_panel->left_hand->click();
+    window->speed_v->setText("1");
+    picture_of_score_view(program, window, output);
 
     program.root()->btn_load->click();
     window->sw_btn_refresh->click();
