@@ -290,6 +290,9 @@ void PlaybackWindow::show_score_view() {
         connect(start_msr_v, &QLineEdit::textChanged, this, &PlaybackWindow::show_practice_range);
         connect(practice_panel->loop_to_v, &QLineEdit::textChanged, this,
                 &PlaybackWindow::show_practice_range);
+        // Muted voices are drawn faint from the moment they are muted.
+        connect(mute_panel, &MutePanel::mutes_changed, score_window->view->viewport(),
+                qOverload<>(&QWidget::update));
         // A click makes the measure the start and ends a loop; a drag makes its measures
         // the loop.
         connect(score_window->view, &ScoreView::start_chosen, this, [this](std::int64_t measure) {

@@ -7,6 +7,7 @@
 
 #include "performance/piece_notes.h"
 #include "performance/run_control.h"
+#include "playback_window/mute_panel.h"
 #include "playback_window/practice_panel.h"
 #include "playback_window/score_window.h"
 #include "playback_window/setting_spin_box.h"
@@ -109,6 +110,26 @@ class ScoreViewTest : public QObject {
         QCOMPARE(view->describe_at(on_note), QStringLiteral("F#4  R_1  B8"));
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, on_note);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("B8"));
+    }
+
+    // A muted hand is drawn faint.
+    void muted_voices_are_faint() {
+        PlaybackWindow* window = nullptr;
+        ScoreView* view = open_sample_view(window);
+        QTRY_VERIFY_WITH_TIMEOUT(view->roll() != nullptr, 20000);
+        const auto& notes = view->roll()->piece().notes;
+        const auto left = std::find_if(notes.begin(), notes.end(),
+                                       [](const auto& note) { return note.track >= 10; });
+        QVERIFY(left != notes.end());
+        const RollGeometry g = view->roll_geometry();
+        const QPoint on_note(static_cast<int>(g.x_of(left->on_step + 0.5)),
+                             static_cast<int>(g.y_of(left->pitch) + g.key_height() / 2));
+        const auto lightness = [&] {
+            return view->viewport()->grab().toImage().pixelColor(on_note).lightness();
+        };
+        const int heard = lightness();
+        window->mute_panel->left_hand->click();
+        QTRY_VERIFY(lightness() > heard + 40);
     }
 
     // Ctrl+wheel zooms about the mouse; the keys too; Fit shows the whole piece.
