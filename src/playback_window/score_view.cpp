@@ -70,6 +70,7 @@ void ScoreView::follow_piece() {
     const int kept = same_sheet ? horizontalScrollBar()->value() : 0;
     roll_ = piece.roll;
     sheet_name_ = piece.sheet_name;
+    press_.reset();
     chosen_.reset();
     playhead_measure_ = 0;
     update_scroll_range();
@@ -252,7 +253,7 @@ void ScoreView::mousePressEvent(QMouseEvent* event) {
 }
 
 void ScoreView::mouseMoveEvent(QMouseEvent* event) {
-    if (press_ && (event->pos() - *press_).manhattanLength() >= DRAG_DISTANCE) {
+    if (roll_ && press_ && (event->pos() - *press_).manhattanLength() >= DRAG_DISTANCE) {
         const auto from = measure_under(*press_);
         auto to = measure_under(event->pos());
         if (!to) {
@@ -267,7 +268,7 @@ void ScoreView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ScoreView::mouseReleaseEvent(QMouseEvent* event) {
-    if (press_ && event->button() == Qt::LeftButton) {
+    if (roll_ && press_ && event->button() == Qt::LeftButton) {
         const auto& measures = roll_->piece().measures;
         if (chosen_) {
             std::int64_t low = measures[chosen_->first].measure;

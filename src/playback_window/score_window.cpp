@@ -25,6 +25,8 @@ ScoreWindow::ScoreWindow(session::PlaybackSession& session, WindowTexts texts, Q
     sheet_label = new QLabel(this);
     hint_label = new QLabel(this);
     hint_label->setForegroundRole(QPalette::PlaceholderText);
+    // The hint gives way to the buttons in a narrow window.
+    hint_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     btn_zoom_out = new QPushButton(QStringLiteral("−"), this);
     btn_zoom_in = new QPushButton(QStringLiteral("+"), this);
     btn_fit = new QPushButton(this);
