@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <algorithm>
 #include <iostream>
 #include <stdexcept>
@@ -290,6 +291,13 @@ void PlaybackWindow::show_score_view() {
         connect(start_msr_v, &QLineEdit::textChanged, this, &PlaybackWindow::show_practice_range);
         connect(practice_panel->loop_to_v, &QLineEdit::textChanged, this,
                 &PlaybackWindow::show_practice_range);
+        // Space and Esc play and stop from the score window too, where the eyes are.
+        for (const auto& [key, action] :
+             {std::pair{Qt::Key_Space, &PlaybackWindow::toggle_play},
+              std::pair{Qt::Key_Escape, &PlaybackWindow::stop_playback}}) {
+            auto* shortcut = new QShortcut(QKeySequence(key), score_window);
+            connect(shortcut, &QShortcut::activated, this, action);
+        }
         // Muted voices are drawn faint from the moment they are muted.
         connect(mute_panel, &MutePanel::mutes_changed, score_window->view->viewport(),
                 qOverload<>(&QWidget::update));

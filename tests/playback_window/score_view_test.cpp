@@ -158,7 +158,10 @@ class ScoreViewTest : public QObject {
         ScoreView* view = open_sample_view(window, true);
         QTRY_VERIFY_WITH_TIMEOUT(view->roll() != nullptr, 20000);
         view->set_step_width(40);
-        window->sw_btn_play->click();
+        // Space plays from the score window as from the playback window.
+        window->score_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window->score_window));
+        QTest::keyClick(window->score_window, Qt::Key_Space);
         QTRY_VERIFY_WITH_TIMEOUT(view->playhead().has_value() && *view->playhead() > 20, 20000);
         window->sw_btn_play->click();  // paused: the playhead stays
         QTRY_COMPARE(program_.app->session().state(), session::PlayState::paused);
@@ -173,7 +176,7 @@ class ScoreViewTest : public QObject {
         const RollGeometry g = view->roll_geometry();
         const double x = g.x_of(static_cast<double>(*view->playhead()));
         QVERIFY(x >= g.roll_left() && x <= g.roll_left() + g.roll_width());
-        window->sw_btn_stop->click();
+        QTest::keyClick(window->score_window, Qt::Key_Escape);
         QTRY_VERIFY(!view->playhead().has_value());
     }
 };
