@@ -37,7 +37,7 @@ done
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_WERROR=ON \
     -DSORVANE_SANITIZER=address,undefined -DSORVANE_BUILD_GUI=OFF -DSORVANE_BUILD_BENCH=OFF
 asan_tests=(test_text test_xlsx test_score test_notation test_performance test_midi
-            test_texts test_diagnostics test_tools test_locations)
+            test_texts test_diagnostics test_tools test_locations test_musicxml test_import)
 cmake --build build-asan -j "$jobs" --target "${asan_tests[@]}" sorvane-play
 for test in "${asan_tests[@]}"; do
     ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1" "./build-asan/tests/$test"
@@ -47,7 +47,7 @@ ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1" \
     "Ode to Joy" >/dev/null
 
 # Every fuzzer for a bounded time: the workbook reader's for 60 seconds in all, the row
-# map's and column resolution's for 30 seconds each.
+# map's, column resolution's and the MIDI file reader's for 30 seconds each.
 bash scripts/fuzz.sh 60 30
 
 ctest --test-dir build --output-on-failure -j "$jobs"

@@ -147,7 +147,7 @@ class ScoreWriter {
   public:
     ScoreWriter(std::ostream& out, const performance::PieceNotes& piece,
                 const ScoreHeading& heading)
-        : out_(out), piece_(piece), heading_(heading), grid_(step_grid(heading.step_ratio)) {
+        : out_(out), heading_(heading), grid_(step_grid(heading.step_ratio)) {
         measures_ = piece.measures;
         if (measures_.empty()) {
             // A piece that sounds nothing is still a score: one empty measure.
@@ -351,7 +351,6 @@ class ScoreWriter {
     }
 
     std::ostream& out_;
-    const performance::PieceNotes& piece_;
     const ScoreHeading& heading_;
     const StepGrid grid_;
     std::vector<PlayedMeasure> measures_;
