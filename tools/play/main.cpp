@@ -33,6 +33,7 @@
 #include "sheet_check.h"
 #include "signal_stop.h"
 #include "texts/interface_texts.h"
+#include "tool_row_map.h"
 #include "trace_port.h"
 #include "xlsx/workbook.h"
 
@@ -73,29 +74,10 @@ class StdoutHost final : public performance::RunHost {
     bool failed_ = false;
 };
 
-std::filesystem::path tool_directory() {
-    std::error_code error;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::current_path() : exe.parent_path();
-}
-
 // Reads the row map as the program does at start-up, reporting its outcome on standard
 // error.
 score::RowMap load_row_map(const tools::PlayOptions& options) {
-    // Installed, the tool reads the row map the program reads; it copies nothing.
-    const auto dir = tool_directory();
-    const auto path =
-        options.conf ? std::filesystem::path(*options.conf)
-                     : locations::row_map_path(dir, locations::installed_places(
-                                                        dir, locations::process_environment(), {}));
-    auto reading = score::read_row_map_file(path);
-    for (const std::string& line :
-         diagnostics::row_map_lines(reading, true, [&options](std::string_view key) {
-             return std::string(texts::text_for(options.lang, key));
-         })) {
-        std::cerr << line << '\n';
-    }
-    return std::move(reading.maps.offsets);
+    return tools::load_tool_row_map(options.conf, options.lang);
 }
 
 std::unique_ptr<performance::Clock> make_clock(const tools::PlayOptions& options) {

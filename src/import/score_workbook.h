@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "import/import_plan.h"
+#include "score/row_map.h"
+
+// An import plan written as a score workbook laid out by the row map.
+namespace sorvane::import {
+
+// Writes `plan` as the one playable sheet `sheet_name` of a new workbook at `target`:
+// sections of the row map's shape, one below the other, each of a few measures (as many as
+// read comfortably in a spreadsheet window), the measure numbers in the measure row, "***"
+// in column A of each section's first row (A3 for the first), the step value and tempo in
+// B3 and C3, the key at the first measure, the voices' tokens in their rows, and row labels
+// in column A. The file is written aside and takes the name once complete. Throws
+// std::runtime_error with a reason when the row map cannot hold the plan or the file cannot
+// be written.
+void write_score_workbook(const ImportPlan& plan, const score::RowMap& row_map,
+                          const std::string& sheet_name, const std::filesystem::path& target);
+
+}  // namespace sorvane::import

@@ -1,0 +1,39 @@
+#include "tool_row_map.h"
+
+#include <filesystem>
+#include <iostream>
+
+#include "diagnostics/outcome_lines.h"
+#include "locations/data_locations.h"
+#include "score/row_map_file.h"
+#include "texts/interface_texts.h"
+
+namespace sorvane::tools {
+
+namespace {
+
+std::filesystem::path tool_directory() {
+    std::error_code error;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::current_path() : exe.parent_path();
+}
+
+}  // namespace
+
+score::RowMap load_tool_row_map(const std::optional<std::string>& conf, std::string_view lang) {
+    // Installed, the tool reads the row map the program reads; it copies nothing.
+    const auto dir = tool_directory();
+    const auto path =
+        conf ? std::filesystem::path(*conf)
+             : locations::row_map_path(
+                   dir, locations::installed_places(dir, locations::process_environment(), {}));
+    auto reading = score::read_row_map_file(path);
+    for (const std::string& line : diagnostics::row_map_lines(
+             reading, true,
+             [lang](std::string_view key) { return std::string(texts::text_for(lang, key)); })) {
+        std::cerr << line << '\n';
+    }
+    return std::move(reading.maps.offsets);
+}
+
+}  // namespace sorvane::tools
