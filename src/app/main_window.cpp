@@ -59,10 +59,12 @@ void MainWindow::create_menu(const TextLookup& t) {
     widgets::add_row(column, main_label, Qt::AlignHCenter, {0, 5, 0, 25});
 
     btn_load = coloured_button(this, LOAD_BUTTON_BACKGROUND);
+    btn_import_midi = new QPushButton(this);
     btn_play_win = coloured_button(this, LOAD_BUTTON_BACKGROUND);
     btn_reload_conf = new QPushButton(this);
     btn_reload_midi = new QPushButton(this);
-    for (QPushButton* button : {btn_load, btn_play_win, btn_reload_conf, btn_reload_midi}) {
+    for (QPushButton* button :
+         {btn_load, btn_import_midi, btn_play_win, btn_reload_conf, btn_reload_midi}) {
         widgets::set_width_in_chars(button, 28);
         if (button != btn_reload_midi) {
             widgets::add_row(column, button, Qt::AlignHCenter, {0, 1, 0, 1});
@@ -127,6 +129,7 @@ void MainWindow::relabel(const TextLookup& t) {
     }
     main_label->setText(t("main_label"));
     btn_load->setText(t("btn_load"));
+    btn_import_midi->setText(t("btn_import_midi"));
     btn_play_win->setText(t("btn_play_win"));
     btn_reload_conf->setText(t("btn_reload_conf"));
     btn_reload_midi->setText(t("btn_reload_midi"));

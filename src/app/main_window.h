@@ -48,6 +48,7 @@ class MainWindow : public QWidget {
     QPushButton* btn_lang = nullptr;  // "JP/EN", never relabelled
     QLabel* main_label = nullptr;
     QPushButton* btn_load = nullptr;
+    QPushButton* btn_import_midi = nullptr;
     QPushButton* btn_play_win = nullptr;
     QPushButton* btn_reload_conf = nullptr;
     QPushButton* btn_reload_midi = nullptr;

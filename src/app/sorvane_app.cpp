@@ -1,5 +1,7 @@
 #include "app/sorvane_app.h"
 
+#include "app/midi_import_action.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
@@ -90,6 +92,11 @@ SorvaneApp::SorvaneApp(std::unique_ptr<MainWindow> root, AppSeams seams,
     outputs_ = std::make_unique<OutputSelector>(
         *this, [this] { return lang(); }, portmidi_, std::move(synth));
     outputs_->set_on_changed([this] { show_outputs(); });
+    midi_import_ = std::make_unique<MidiImportAction>(
+        root_.get(), MidiImportSeams{dialogs_.get(), [this] { return config_offsets(); },
+                                     [this](std::string_view key) { return t(key); },
+                                     [this](const std::string& line) { log(line); },
+                                     [this](const QString& path) { load_workbook(path); }});
     // One block more than lines: the line break after the last line opens an empty block.
     root_->log_area->setMaximumBlockCount(seams.log_line_limit + 1);
     connect(log_relay_.get(), &LogRelay::lines_dropped, this, [this] { log_trimmed_ = true; });
@@ -108,6 +115,8 @@ SorvaneApp::~SorvaneApp() = default;
 
 void SorvaneApp::connect_actions() {
     connect(root_->btn_load, &QPushButton::clicked, this, &SorvaneApp::open_file);
+    connect(root_->btn_import_midi, &QPushButton::clicked, midi_import_.get(),
+            &MidiImportAction::import_file);
     connect(root_->btn_play_win, &QPushButton::clicked, this, &SorvaneApp::open_selection_window);
     connect(root_->btn_lang, &QPushButton::clicked, this, &SorvaneApp::switch_lang);
     connect(root_->btn_reload_conf, &QPushButton::clicked, this, [this] { reload_config(false); });

@@ -30,6 +30,8 @@
 
 namespace sorvane::app {
 
+class MidiImportAction;
+
 class FileDrop;
 class LogRelay;
 class WorkbookWatcher;
@@ -224,6 +226,8 @@ class SorvaneApp : public QObject, public session::SessionHost {
     midi::MidiOutput midi_out_;
     std::unique_ptr<OutputSelector> outputs_;
     score::RowMapStore config_;
+    // Import MIDI File…: its import under way ends before the log and the registry go.
+    std::unique_ptr<MidiImportAction> midi_import_;
     // Last, so that it goes first: its runs end while the log, the output and the row map
     // they use are still there.
     session::PlaybackSession session_{*this};

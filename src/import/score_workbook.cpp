@@ -133,6 +133,31 @@ std::vector<std::int64_t> section_starts(const ImportPlan& plan) {
 
 }  // namespace
 
+std::string sheet_name_from(std::string_view name) {
+    constexpr std::size_t LONGEST = 31;  // characters
+    constexpr std::string_view FORBIDDEN = "[]:*?/\\";
+    std::string cleaned;
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < name.size() && characters < LONGEST; ++characters) {
+        // Whole UTF-8 characters: a lead byte and the continuation bytes after it.
+        std::size_t end = at + 1;
+        while (end < name.size() && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) {
+            ++end;
+        }
+        const std::string_view character = name.substr(at, end - at);
+        cleaned += character.size() == 1 && FORBIDDEN.find(character[0]) != std::string_view::npos
+                       ? std::string_view(" ")
+                       : character;
+        at = end;
+    }
+    const auto first = cleaned.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        return "Imported";
+    }
+    cleaned.erase(cleaned.find_last_not_of(' ') + 1);
+    return cleaned.substr(first);
+}
+
 void write_score_workbook(const ImportPlan& plan, const score::RowMap& row_map,
                           const std::string& sheet_name, const std::filesystem::path& target) {
     const SectionRows rows = section_rows(row_map, plan);

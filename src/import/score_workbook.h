@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "import/import_plan.h"
 #include "score/row_map.h"
@@ -17,6 +18,11 @@ namespace sorvane::import {
 // in column A. The file is written aside and takes the name once complete. Throws
 // std::runtime_error with a reason when the row map cannot hold the plan or the file cannot
 // be written.
+// A sheet name a workbook takes, made from `name` (a file's name): the characters a sheet
+// name may not hold ([]:*?/\) become spaces, and it is cut to 31 characters; "Imported"
+// when nothing is left.
+std::string sheet_name_from(std::string_view name);
+
 void write_score_workbook(const ImportPlan& plan, const score::RowMap& row_map,
                           const std::string& sheet_name, const std::filesystem::path& target);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <utility>
 
@@ -225,6 +227,20 @@ SmfFile read_smf(std::string_view bytes, const SmfBudget& budget) {
     std::stable_sort(file.notes.begin(), file.notes.end(),
                      [](const SmfNote& a, const SmfNote& b) { return a.on < b.on; });
     return file;
+}
+
+SmfFile read_smf_file(const std::filesystem::path& path, const SmfBudget& budget) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw SmfError("cannot read " + path.filename().string());
+    }
+    const auto size = in.seekg(0, std::ios::end).tellg();
+    if (size < 0 || static_cast<std::size_t>(size) > budget.bytes) {
+        throw SmfError("the file is larger than " + std::to_string(budget.bytes >> 20) + " MiB");
+    }
+    in.seekg(0);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    return read_smf(bytes, budget);
 }
 
 }  // namespace sorvane::import

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -65,5 +66,8 @@ struct SmfBudget {
 // Reads a Standard MIDI File. Throws SmfError with a readable reason when the bytes are
 // not one, are cut short, or go beyond `budget`.
 SmfFile read_smf(std::string_view bytes, const SmfBudget& budget = {});
+// Reads the Standard MIDI File at `path`, refusing one larger than the budget before reading
+// it. Throws SmfError as read_smf does, and when the file cannot be read.
+SmfFile read_smf_file(const std::filesystem::path& path, const SmfBudget& budget = {});
 
 }  // namespace sorvane::import

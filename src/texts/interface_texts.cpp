@@ -16,6 +16,8 @@ constexpr auto TEXTS = std::to_array<TextEntry>({
     {"title", "Sorvane", "Sorvane"},
     {"main_label", "Sorvane", "Sorvane"},
     {"btn_load", "譜面ファイル読み込み", "Load Sheet File"},
+    {"btn_import_midi", "MIDIファイルを取り込み…", "Import MIDI File…"},
+    {"msg_midi_imported", "MIDIファイルを取り込みました: ", "MIDI file imported: "},
     {"btn_play_win", "自動演奏", "Auto Playback"},
     {"btn_reload_conf", "設定ファイル再読込", "Reload Config"},
     {"btn_reload_midi", "MIDIデバイス再読込", "Reload MIDI Device"},

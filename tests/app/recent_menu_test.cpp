@@ -107,7 +107,7 @@ class RecentMenuTest : public QObject {
         RecentMenu* recent = program_->app->recent_menu();
         // Centred as before, the rows below as high as before, the button on its right.
         QCOMPARE(root->btn_load->x(), (root->width() - root->btn_load->width()) / 2);
-        QCOMPARE(root->btn_play_win->y() - root->btn_load->y(),
+        QCOMPARE(root->btn_import_midi->y() - root->btn_load->y(),
                  root->btn_reload_conf->y() - root->btn_play_win->y());
         QVERIFY(recent->x() > root->btn_load->geometry().right());
         QVERIFY(recent->geometry().right() < root->width());

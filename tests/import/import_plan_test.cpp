@@ -137,5 +137,22 @@ TEST(ScoreWorkbook, NoSectionHoldsASingleMeasure) {
     std::filesystem::remove(path);
 }
 
+TEST(ScoreWorkbook, ASheetIsNamedAfterItsFileAsAWorkbookAllows) {
+    EXPECT_EQ(sheet_name_from("Ode to Joy"), "Ode to Joy");
+    EXPECT_EQ(sheet_name_from("a/b:c*d?[e]"), "a b c d  e");
+    EXPECT_EQ(sheet_name_from("[]"), "Imported");
+    EXPECT_EQ(sheet_name_from(std::string(40, 'x')), std::string(31, 'x'));
+    // Thirty-one characters, not bytes: a Japanese name is cut between characters.
+    std::string long_name;
+    for (int i = 0; i < 40; ++i) {
+        long_name += "曲";
+    }
+    std::string cut;
+    for (int i = 0; i < 31; ++i) {
+        cut += "曲";
+    }
+    EXPECT_EQ(sheet_name_from(long_name), cut);
+}
+
 }  // namespace
 }  // namespace sorvane::import

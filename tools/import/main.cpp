@@ -7,11 +7,8 @@
 // the file does (a second tempo, a note without a free voice). Exit status: 0 when the
 // workbook is written, 2 on a usage error, 3 when the file cannot be read or written.
 
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -88,22 +85,9 @@ ImportCommand parse(const std::vector<std::string>& args) {
     return command;
 }
 
-std::string file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw import::SmfError("cannot read " + path);
-    }
-    const auto size = in.seekg(0, std::ios::end).tellg();
-    if (size > static_cast<std::streamoff>(import::SmfBudget{}.bytes)) {
-        throw import::SmfError("the file is larger than a MIDI file is read");
-    }
-    in.seekg(0);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 int run(const ImportCommand& command) {
     const score::RowMap row_map = tools::load_tool_row_map(command.conf, "en");
-    const import::SmfFile file = import::read_smf(file_bytes(command.source));
+    const import::SmfFile file = import::read_smf_file(command.source);
     for (const std::string& irregular : file.irregularities) {
         std::cout << "Warning: " << irregular << '\n';
     }

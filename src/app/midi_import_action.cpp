@@ -1,0 +1,94 @@
+#include "app/midi_import_action.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QWidget>
+#include <filesystem>
+#include <vector>
+
+#include "import/import_plan.h"
+#include "import/score_workbook.h"
+#include "import/smf_reader.h"
+#include "widgets/file_dialogs.h"
+
+namespace sorvane::app {
+
+namespace {
+
+// What an import came to, for the UI thread.
+struct Imported {
+    std::vector<std::string> warnings;
+    std::optional<std::string> failure;
+};
+
+Imported import_midi(const std::filesystem::path& source, const std::filesystem::path& target,
+                     const score::RowMap& row_map) {
+    Imported result;
+    try {
+        const import::SmfFile file = import::read_smf_file(source);
+        result.warnings = file.irregularities;
+        const import::ImportPlan plan = import::plan_import(file);
+        result.warnings.insert(result.warnings.end(), plan.warnings.begin(), plan.warnings.end());
+        import::write_score_workbook(plan, row_map, import::sheet_name_from(source.stem().string()),
+                                     target);
+    } catch (const std::exception& failure) {
+        result.failure = failure.what();
+    }
+    return result;
+}
+
+std::filesystem::path to_path(const QString& path) {
+    return std::filesystem::path(path.toStdU16String());
+}
+
+}  // namespace
+
+MidiImportAction::MidiImportAction(QWidget* owner, MidiImportSeams seams)
+    : owner_(owner), seams_(std::move(seams)) {}
+
+void MidiImportAction::import_file() {
+    if (job_.busy() || seams_.dialogs == nullptr) {
+        return;
+    }
+    const auto source =
+        seams_.dialogs->open_file(owner_, {QStringLiteral("MIDI files (*.mid *.midi)"), {}});
+    if (!source || source->isEmpty()) {
+        return;
+    }
+    const QFileInfo midi(*source);
+    const auto target =
+        seams_.dialogs->save_file(owner_, {midi.completeBaseName() + QStringLiteral(".xlsx"),
+                                           QStringLiteral("Excel files (*.xlsx)"),
+                                           QStringLiteral("xlsx"), midi.absolutePath()});
+    if (target && !target->isEmpty()) {
+        import(*source, *target);
+    }
+}
+
+void MidiImportAction::import(const QString& source, const QString& target) {
+    auto row_map = seams_.row_map ? seams_.row_map() : nullptr;
+    if (!row_map) {
+        row_map = std::make_shared<const score::RowMap>();
+    }
+    const bool started = job_.start([this, source, target, row_map](session::JobTask&) {
+        auto result =
+            std::make_shared<Imported>(import_midi(to_path(source), to_path(target), *row_map));
+        return [this, result, target] {
+            for (const std::string& warning : result->warnings) {
+                seams_.log("Warning: " + warning);
+            }
+            if (result->failure) {
+                seams_.log("Error: " + *result->failure);
+                return;
+            }
+            seams_.log(seams_.text("msg_midi_imported") +
+                       QFileInfo(target).fileName().toStdString());
+            seams_.load(target);
+        };
+    });
+    if (!started) {
+        seams_.log("Error: the import could not be started");
+    }
+}
+
+}  // namespace sorvane::app
