@@ -1,6 +1,7 @@
 #include "session/background_job.h"
 
-#include <QMetaObject>
+#include <QCoreApplication>
+#include <QEvent>
 #include <cstdio>
 #include <system_error>
 #include <thread>
@@ -14,7 +15,25 @@ struct BackgroundJob::Worker {
     std::thread thread;
 };
 
-BackgroundJob::BackgroundJob(QObject* receiver) : receiver_(receiver) {}
+// Any event that reaches the relay makes the job deliver what is pending; the event
+// itself is left to Qt, so that nothing of ours reads what the worker allocated.
+class BackgroundJob::Relay final : public QObject {
+  public:
+    explicit Relay(BackgroundJob& job) : job_(job) {}
+    bool event(QEvent* event) override {
+        const bool handled = QObject::event(event);
+        job_.deliver_pending();
+        return handled;
+    }
+
+  private:
+    BackgroundJob& job_;
+};
+
+BackgroundJob::BackgroundJob(QObject* receiver)
+    : receiver_(receiver), relay_(std::make_unique<Relay>(*this)) {
+    relay_->moveToThread(receiver_->thread());
+}
 
 BackgroundJob::~BackgroundJob() {
     for (const auto& worker : workers_) {
@@ -31,13 +50,14 @@ bool BackgroundJob::start(Work work) {
     auto worker = std::make_unique<Worker>();
     auto body = [this, worker = worker.get(), generation = generation_, work = std::move(work)] {
         Delivery delivery = work(worker->task);
+        {
+            const std::lock_guard lock(pending_mutex_);
+            pending_.emplace_back(generation, std::move(delivery));
+        }
         worker->done = true;
-        // Queued to the receiver: dropped if it is gone, and then the job's destructor has
-        // joined this worker before anything it captured went away.
-        QMetaObject::invokeMethod(
-            receiver_,
-            [this, generation, delivery = std::move(delivery)] { deliver(generation, delivery); },
-            Qt::QueuedConnection);
+        // Dropped with the relay if the job is gone, and then its destructor has joined this
+        // worker before anything it captured went away.
+        QCoreApplication::postEvent(relay_.get(), new QEvent(QEvent::User));
     };
     try {
         worker->thread = std::thread(std::move(body));
@@ -67,6 +87,17 @@ void BackgroundJob::stop() {
 
 double BackgroundJob::progress() const {
     return busy_ && !workers_.empty() ? workers_.back()->task.progress.load() : -1.0;
+}
+
+void BackgroundJob::deliver_pending() {
+    std::vector<std::pair<std::uint64_t, Delivery>> ready;
+    {
+        const std::lock_guard lock(pending_mutex_);
+        ready.swap(pending_);
+    }
+    for (const auto& [generation, delivery] : ready) {
+        deliver(generation, delivery);
+    }
 }
 
 void BackgroundJob::deliver(std::uint64_t generation, const Delivery& delivery) {

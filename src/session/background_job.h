@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include "performance/run_control.h"
@@ -51,11 +53,20 @@ class BackgroundJob {
 
   private:
     struct Worker;
+    class Relay;
 
+    // UI thread: the deliveries the workers have left, each made unless superseded.
+    void deliver_pending();
     void deliver(std::uint64_t generation, const Delivery& delivery);
     void reap();
 
     QObject* receiver_;
+    // Lives on the receiver's thread; a worker leaves its delivery in `pending_` and posts
+    // it an event, so that the hand-over goes through a lock of ours, which the thread
+    // checker sees, rather than through Qt's event queue alone.
+    std::unique_ptr<Relay> relay_;
+    std::mutex pending_mutex_;
+    std::vector<std::pair<std::uint64_t, Delivery>> pending_;
     std::uint64_t generation_ = 0;
     bool busy_ = false;
     std::vector<std::unique_ptr<Worker>> workers_;
