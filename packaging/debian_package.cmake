@@ -11,7 +11,7 @@ set(CPACK_PACKAGE_DESCRIPTION
 one column per time step, through a MIDI output at the sheet's tempo, following\n\
 repeats, endings, segno, D.S., D.C., Coda and Fine. Its interface is in\n\
 Japanese and English. The package also holds sorvane-play, which plays a sheet\n\
-without a window.")
+without a window, and sorvane-import, which writes a MIDI file as a score.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

@@ -75,6 +75,7 @@ foreach(case "shipped|Config Loaded: 28 items" "user|Config Loaded: 2 items")
 endforeach()
 file(GLOB beside RELATIVE ${prefix}/${BINDIR} ${prefix}/${BINDIR}/*)
 list(SORT beside)
-if(NOT beside STREQUAL "sorvane;sorvane-play" AND NOT beside STREQUAL "sorvane-play")
+if(NOT beside STREQUAL "sorvane;sorvane-import;sorvane-play" AND
+   NOT beside STREQUAL "sorvane-import;sorvane-play")
     fail("Something was written beside the programs: ${beside}")
 endif()
