@@ -9,7 +9,7 @@ packages=(
     libportmidi-dev libzip-dev zlib1g-dev libpugixml-dev libicu-dev
     libgtest-dev libgmock-dev libbenchmark-dev libxlsxwriter-dev
     libfluidsynth-dev fluid-soundfont-gm
-    python3 python3-openpyxl python3-mido sox lilypond
+    python3 python3-openpyxl python3-mido sox lilypond libreoffice-calc-nogui
     qt6-translations-l10n desktop-file-utils appstream dpkg-dev file librsvg2-bin
 )
 

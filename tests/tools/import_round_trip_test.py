@@ -10,13 +10,14 @@ keyboard; format 0 with drums on channel 10; a melody played by hand, off the gr
 --export-midi, and the notes compared: every pitch exact, onsets and ends within 3 ms (half
 a step for the hand-played file); and sorvane-play --check finds nothing in the workbook
 but the measure order. Then the sample score, exported, imported and exported again, gives
-the same notes.
+the same notes; and LibreOffice Calc, when it is installed, opens every imported workbook.
 
 Prints "N passed, N failed" and exits non-zero on any failure.
 """
 
 import os
 import random
+import shutil
 import subprocess
 import sys
 
@@ -166,12 +167,15 @@ def disagreement(source, back, tolerance):
     if len(source) != len(back):
         return f"{len(source)} notes in the file, {len(back)} played back"
     unmatched = list(back)
+    worst = 0.0
     for on, off, key in source:
         match = next((n for n in unmatched if n[2] == key and abs(n[0] - on) <= tolerance
                       and abs(n[1] - off) <= tolerance), None)
         if match is None:
             return f"the note {key} from {on:.4f} s to {off:.4f} s is not played back"
         unmatched.remove(match)
+        worst = max(worst, abs(match[0] - on), abs(match[1] - off))
+    print(f"  {len(source)} notes back, onsets and ends within {worst * 1000:.3f} ms")
     return None
 
 
@@ -190,6 +194,27 @@ def round_trip(importer, player, conf, source, workbook, again, tolerance, sheet
     if exported.returncode != 0:
         return f"export failed: {exported.stdout.strip()} {exported.stderr.strip()}"
     return disagreement(notes_in_seconds(source), notes_in_seconds(again), tolerance)
+
+
+def opens_in_calc(workbooks, workdir):
+    """Why LibreOffice Calc cannot read the workbooks, or None; None without it."""
+    if not shutil.which("soffice"):
+        print("LibreOffice is not installed: the workbooks are not opened in Calc")
+        return None
+    out = os.path.join(workdir, "csv")
+    converted = subprocess.run(["soffice", "--headless", "--convert-to", "csv", "--outdir", out]
+                               + workbooks, capture_output=True, text=True, timeout=300)
+    if converted.returncode != 0 or "error" in converted.stderr.lower():
+        return f"soffice: {converted.stderr.strip()}"
+    for workbook in workbooks:
+        csv = os.path.join(out, os.path.splitext(os.path.basename(workbook))[0] + ".csv")
+        if not os.path.exists(csv):
+            return f"Calc wrote nothing for {os.path.basename(workbook)}"
+        with open(csv, encoding="utf-8") as rows:
+            third = rows.read().splitlines()[2]
+        if not third.startswith("***,"):
+            return f"Calc reads {os.path.basename(workbook)} without its *** row: {third}"
+    return None
 
 
 def main(argv):
@@ -212,6 +237,8 @@ def main(argv):
     tally.record("sample", round_trip(importer, player, conf, exported,
                                       os.path.join(workdir, "sample.xlsx"),
                                       os.path.join(workdir, "sample.back.mid"), 1e-6))
+    workbooks = [os.path.join(workdir, name + ".xlsx") for name, *_ in CASES]
+    tally.record("LibreOffice Calc opens them", opens_in_calc(workbooks, workdir))
     return tally.exit_status()
 
 
