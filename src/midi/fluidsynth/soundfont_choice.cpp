@@ -1,11 +1,12 @@
 #include "midi/fluidsynth/soundfont_choice.h"
 
-#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
-#include <fstream>
+#include <cstdlib>
 #include <string_view>
-#include <system_error>
 
 namespace sorvane::midi {
 
@@ -20,19 +21,27 @@ namespace {
 enum class FileKind { unreadable, other, soundfont };
 
 // SoundFonts (.sf2, .sf3) and DLS files are RIFF files of their own form type. Anything
-// else is turned away here: given to FluidSynth, it would print its complaints itself.
+// else is turned away here: given to FluidSynth, it would print its complaints itself. The
+// file is opened without waiting and must be a regular file, so that a FIFO or a device
+// named as a SoundFont cannot hold the caller in open() or read().
 FileKind kind_of(const std::filesystem::path& path) {
-    std::error_code error;
-    std::ifstream file(path, std::ios::binary);
-    if (!std::filesystem::is_regular_file(path, error) || !file.is_open()) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         return FileKind::unreadable;
     }
-    std::array<char, 12> start{};
-    file.read(start.data(), start.size());
-    const std::string_view riff(start.data(), 4);
-    const std::string_view form(start.data() + 8, 4);
-    const bool known = file && riff == "RIFF" && (form == "sfbk" || form == "DLS ");
-    return known ? FileKind::soundfont : FileKind::other;
+    FileKind kind = FileKind::unreadable;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        std::array<char, 12> start{};
+        const ssize_t got = ::read(fd, start.data(), start.size());
+        const std::string_view riff(start.data(), 4);
+        const std::string_view form(start.data() + 8, 4);
+        const bool known = got == static_cast<ssize_t>(start.size()) && riff == "RIFF" &&
+                           (form == "sfbk" || form == "DLS ");
+        kind = known ? FileKind::soundfont : FileKind::other;
+    }
+    ::close(fd);
+    return kind;
 }
 
 }  // namespace

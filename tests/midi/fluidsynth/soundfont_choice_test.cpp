@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 namespace sorvane::midi {
@@ -21,6 +23,8 @@ class SoundFontChoiceTest : public ::testing::Test {
         std::ofstream(folder_ / "mine.sf2") << soundfont_start;
         std::ofstream(folder_ / "second.sf2") << soundfont_start;
         std::ofstream(folder_ / "text.sf2") << "RIFF, but not a SoundFont";
+        // A FIFO that nobody writes: opening it to read would wait for a writer for good.
+        ASSERT_EQ(::mkfifo((folder_ / "a_pipe.sf2").c_str(), 0600), 0);
     }
     void TearDown() override { fs::remove_all(folder_); }
 
@@ -32,7 +36,7 @@ class SoundFontChoiceTest : public ::testing::Test {
 TEST_F(SoundFontChoiceTest, TheUsersSoundFontWinsWhenReadableElseItsPathIsTheReason) {
     const std::vector<fs::path> standard{at("second.sf2")};
     EXPECT_EQ(choose_soundfont(at("mine.sf2"), standard), (SoundFontChoice{at("mine.sf2"), {}}));
-    for (const char* unusable : {"missing.sf2", "a_folder.sf2", "text.sf2"}) {
+    for (const char* unusable : {"missing.sf2", "a_folder.sf2", "text.sf2", "a_pipe.sf2"}) {
         const SoundFontChoice choice = choose_soundfont(at(unusable), standard);
         EXPECT_FALSE(choice.found()) << unusable;
         EXPECT_TRUE(choice.path.empty());
@@ -41,8 +45,8 @@ TEST_F(SoundFontChoiceTest, TheUsersSoundFontWinsWhenReadableElseItsPathIsTheRea
 }
 
 TEST_F(SoundFontChoiceTest, WithoutOneTheFirstStandardSoundFontThatIsAFile) {
-    const std::vector<fs::path> standard{at("missing.sf2"), at("a_folder.sf2"), at("text.sf2"),
-                                         at("second.sf2"), at("mine.sf2")};
+    const std::vector<fs::path> standard{at("missing.sf2"), at("a_pipe.sf2"), at("a_folder.sf2"),
+                                         at("text.sf2"),    at("second.sf2"), at("mine.sf2")};
     EXPECT_EQ(choose_soundfont({}, standard), (SoundFontChoice{at("second.sf2"), {}}));
 }
 
