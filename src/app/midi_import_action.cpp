@@ -6,9 +6,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "import/import_plan.h"
+#include "import/midi_import.h"
 #include "import/score_workbook.h"
-#include "import/smf_reader.h"
 #include "widgets/file_dialogs.h"
 
 namespace sorvane::app {
@@ -25,23 +24,22 @@ Imported import_midi(const std::filesystem::path& source, const std::filesystem:
                      const score::RowMap& row_map) {
     Imported result;
     try {
-        const import::SmfFile file = import::read_smf_file(source);
-        result.warnings = file.irregularities;
-        const import::ImportPlan plan = import::plan_import(file);
-        result.warnings.insert(result.warnings.end(), plan.warnings.begin(), plan.warnings.end());
-        import::write_score_workbook(plan, row_map, import::sheet_name_from(source.stem().string()),
-                                     target);
-    } catch (const std::exception& failure) {
-        result.failure = failure.what();
-    }
-    return result;
+        import::import_midi_file(
+            source, target, row_map, import::sheet_name_from(source.stem().string()), {},
+            [&result](const std::string& warning) { result.warnings.push_back(warning);
+    });
 }
+catch (const std::exception& failure) {
+    result.failure = failure.what();
+}
+return result;
+}  // namespace
 
 std::filesystem::path to_path(const QString& path) {
     return std::filesystem::path(path.toStdU16String());
 }
 
-}  // namespace
+}  // namespace sorvane::app
 
 MidiImportAction::MidiImportAction(QWidget* owner, MidiImportSeams seams)
     : owner_(owner), seams_(std::move(seams)) {}

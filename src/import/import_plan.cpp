@@ -5,17 +5,16 @@
 #include <cmath>
 #include <map>
 #include <numeric>
-#include <set>
-#include <sstream>
 
+#include "midi/short_message.h"
 #include "notation/degree_tokens.h"
 #include "notation/pitch_tables.h"
+#include "text/decimal_text.h"
 
 namespace sorvane::import {
 
 namespace {
 
-constexpr int PERCUSSION_CHANNEL = 9;
 constexpr int SEMITONES = 12;
 constexpr double TOLERANCE_OF_QUARTER = 1.0 / 16.0;
 constexpr double MICROSECONDS_PER_MINUTE = 60e6;
@@ -38,18 +37,9 @@ struct Placed {
     double seconds = 0;  // where it begins, for a warning
 };
 
+// Tempi and seconds as the sheet and the warnings write them.
 std::string decimal(double value) {
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    text.setf(std::ios::fixed);
-    text.precision(3);
-    text << value;
-    std::string digits = text.str();
-    digits.erase(digits.find_last_not_of('0') + 1);
-    if (digits.back() == '.') {
-        digits.pop_back();
-    }
-    return digits;
+    return text::decimal_text(value, 3);
 }
 
 bool on_grid(double ticks, double step, double tolerance) {
@@ -148,7 +138,7 @@ ImportPlan plan_import(const SmfFile& file, const ImportOptions& options) {
     ImportPlan plan;
     std::vector<SmfNote> notes;
     for (const SmfNote& note : file.notes) {
-        if (note.channel != PERCUSSION_CHANNEL) {
+        if (note.channel != midi::PERCUSSION_CHANNEL) {
             notes.push_back(note);
         }
     }

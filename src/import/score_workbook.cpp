@@ -24,7 +24,6 @@ struct SectionRows {
     std::int64_t measure = 0;
     std::int64_t key = 0;
     std::array<std::int64_t, score::TRACK_COUNT> tracks{};
-    std::int64_t top = 0;     // the highest row any name takes, from the "***" row
     std::int64_t height = 1;  // rows from one section's "***" row to the next one's
 };
 
@@ -42,16 +41,14 @@ SectionRows section_rows(const score::RowMap& row_map, const ImportPlan& plan) {
     const auto from_inf = [&](std::string_view name) { return offset_of(row_map, name) - inf; };
     rows.measure = row_map.count("MSR_N") != 0 ? from_inf("MSR_N") : 0;
     rows.key = from_inf("KEY_AB");
-    std::int64_t low = std::min<std::int64_t>({0, rows.measure, rows.key});
-    std::int64_t high = std::max<std::int64_t>({0, rows.measure, rows.key});
     for (int track = 0; track < score::TRACK_COUNT; ++track) {
-        if (plan.tokens[static_cast<std::size_t>(track)].empty()) {
-            continue;
+        if (!plan.tokens[static_cast<std::size_t>(track)].empty()) {
+            rows.tracks[static_cast<std::size_t>(track)] = from_inf(score::TRACK_NAMES[track]);
         }
-        rows.tracks[static_cast<std::size_t>(track)] = from_inf(score::TRACK_NAMES[track]);
-        low = std::min(low, rows.tracks[static_cast<std::size_t>(track)]);
-        high = std::max(high, rows.tracks[static_cast<std::size_t>(track)]);
     }
+    // Every named row lies within the section, the measure row (the INF row without one) too.
+    std::int64_t low = std::min<std::int64_t>(0, rows.measure);
+    std::int64_t high = std::max<std::int64_t>(0, rows.measure);
     for (const auto& [name, row] : row_map) {
         low = std::min(low, row - inf);
         high = std::max(high, row - inf);
@@ -59,7 +56,6 @@ SectionRows section_rows(const score::RowMap& row_map, const ImportPlan& plan) {
     if (FIRST_INF_ROW + low < 1) {
         throw std::runtime_error("the row map puts rows above the first row of the sheet");
     }
-    rows.top = low;
     rows.height = high - low + 2;  // a blank row between sections
     return rows;
 }

@@ -7,6 +7,8 @@
 #include <map>
 #include <utility>
 
+#include "midi/short_message.h"
+
 namespace sorvane::import {
 
 namespace {
@@ -17,10 +19,6 @@ constexpr std::uint8_t SYSEX_CONTINUED = 0xF7;
 constexpr std::uint8_t META_END_OF_TRACK = 0x2F;
 constexpr std::uint8_t META_TEMPO = 0x51;
 constexpr std::uint8_t META_TIME_SIGNATURE = 0x58;
-constexpr int NOTE_OFF = 0x80;
-constexpr int NOTE_ON = 0x90;
-constexpr int PROGRAM_CHANGE = 0xC0;
-constexpr int CHANNEL_PRESSURE = 0xD0;
 constexpr int SMPTE_QUARTER_SECONDS_DIVISOR = 2;  // an SMPTE file is read at 120 a minute
 constexpr std::size_t HEADER_LENGTH = 6;
 
@@ -127,20 +125,20 @@ class TrackReader {
         }
         const int kind = status_ & 0xF0;
         const int channel = status_ & 0x0F;
-        if (kind == PROGRAM_CHANGE || kind == CHANNEL_PRESSURE) {
-            if (kind == PROGRAM_CHANGE) {
+        if (midi::data_byte_count(status_) == 1) {
+            if (kind == midi::PROGRAM_CHANGE) {
                 file_.programs.push_back(first & 0x7F);
             }
             return false;
         }
         const std::uint8_t second = in.byte();
-        if (kind == NOTE_ON && second > 0) {
+        if (kind == midi::NOTE_ON && second > 0) {
             if (file_.notes.size() >= budget_.notes) {
                 throw SmfError("more than " + std::to_string(budget_.notes) + " notes");
             }
             sounding_[{channel, first}].push_back(file_.notes.size());
             file_.notes.push_back({track_, channel, first & 0x7F, second & 0x7F, tick_, tick_});
-        } else if (kind == NOTE_OFF || kind == NOTE_ON) {
+        } else if (kind == midi::NOTE_OFF || kind == midi::NOTE_ON) {
             auto& waiting = sounding_[{channel, first}];
             if (waiting.empty()) {
                 file_.irregularities.push_back("a Note Off without its Note On at tick " +

@@ -4,15 +4,11 @@
 #include <exception>
 #include <utility>
 
+#include "midi/short_message.h"
+
 namespace sorvane::midi {
 
 namespace {
-
-constexpr std::uint8_t PROGRAM_CHANGE = 0xC0;
-constexpr std::uint8_t NOTE_ON = 0x90;
-constexpr std::uint8_t NOTE_OFF = 0x80;
-constexpr std::uint8_t CONTROL_CHANGE = 0xB0;
-constexpr std::uint8_t PERCUSSION_CHANNEL = 0x09;  // channel 10
 
 std::uint8_t data_byte(std::int64_t value) {
     return static_cast<std::uint8_t>(std::clamp<std::int64_t>(value, 0, 127));

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <optional>
 #include <pugixml.hpp>
-#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "musicxml/piano_voices.h"
 #include "notation/pitch_tables.h"
 #include "notation/staff_spelling.h"
+#include "text/decimal_text.h"
 
 namespace sorvane::musicxml {
 
@@ -23,22 +23,6 @@ constexpr const char* INDENT = "  ";
 constexpr int STAFF_COUNT = 2;
 constexpr int SEMITONES = 12;
 constexpr notation::Pitch MIDDLE_C = 60;
-
-std::string number_text(double value, int decimals) {
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    text.setf(std::ios::fixed);
-    text.precision(decimals);
-    text << value;
-    std::string digits = text.str();
-    if (digits.find('.') != std::string::npos) {
-        digits.erase(digits.find_last_not_of('0') + 1);
-        if (digits.back() == '.') {
-            digits.pop_back();
-        }
-    }
-    return digits;
-}
 
 void add_text(pugi::xml_node parent, const char* name, std::string_view text) {
     parent.append_child(name).text().set(std::string(text).c_str());
@@ -281,11 +265,11 @@ class ScoreWriter {
         pugi::xml_node metronome =
             direction.append_child("direction-type").append_child("metronome");
         add_text(metronome, "beat-unit", "quarter");
-        add_text(metronome, "per-minute", number_text(heading_.quarter_bpm, 2));
+        add_text(metronome, "per-minute", text::decimal_text(heading_.quarter_bpm, 2));
         add_number(direction, "staff", 1);
         // The sounding tempo keeps every digit, so that a reader times the notes as played.
         direction.append_child("sound").append_attribute("tempo") =
-            number_text(heading_.quarter_bpm, 9).c_str();
+            text::decimal_text(heading_.quarter_bpm, 9).c_str();
     }
 
     bool sounds_in(const VoiceCursor& cursor, std::int64_t end) const {

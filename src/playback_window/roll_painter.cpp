@@ -124,32 +124,31 @@ void paint_notes(QPainter& painter, const RollScene& scene) {
     const RollGeometry& g = scene.geometry;
     const auto& notes = scene.roll->piece().notes;
     const double height = std::max(1.0, g.key_height() - 1.0);
+    const auto bar_of = [&](const PieceNote& note) {
+        const double left = g.x_of(static_cast<double>(note.on_step));
+        const double right = g.x_of(static_cast<double>(std::max(note.off_step, note.on_step + 1)));
+        return QRectF(left + 0.5, g.y_of(note.pitch), std::max(1.0, right - left - 1.0), height);
+    };
+    const auto colour_of = [&](const PieceNote& note, bool sounding) {
+        return hand_colour(note.track, performance::has_voice(scene.muted, note.track), sounding);
+    };
     painter.setPen(Qt::NoPen);
     std::vector<std::size_t> lit;
     scene.roll->for_notes_in(g.first_step(), g.end_step(), [&](std::size_t index) {
         const PieceNote& note = notes[index];
-        const bool sounding = sounding_at(note, scene.playhead);
-        if (sounding) {
+        if (sounding_at(note, scene.playhead)) {
             lit.push_back(index);  // drawn last, over their neighbours
             return;
         }
-        const double left = g.x_of(static_cast<double>(note.on_step));
-        const double right = g.x_of(static_cast<double>(std::max(note.off_step, note.on_step + 1)));
-        painter.fillRect(
-            QRectF(left + 0.5, g.y_of(note.pitch), std::max(1.0, right - left - 1.0), height),
-            hand_colour(note.track, performance::has_voice(scene.muted, note.track), false));
+        painter.fillRect(bar_of(note), colour_of(note, false));
     });
+    painter.setPen(QPen(Qt::black, 1.5));
     for (const std::size_t index : lit) {
-        const PieceNote& note = notes[index];
-        const double left = g.x_of(static_cast<double>(note.on_step));
-        const double right = g.x_of(static_cast<double>(std::max(note.off_step, note.on_step + 1)));
-        const QRectF bar(left + 0.5, g.y_of(note.pitch), std::max(1.0, right - left - 1.0), height);
-        painter.fillRect(
-            bar, hand_colour(note.track, performance::has_voice(scene.muted, note.track), true));
-        painter.setPen(QPen(Qt::black, 1.5));
+        const QRectF bar = bar_of(notes[index]);
+        painter.fillRect(bar, colour_of(notes[index], true));
         painter.drawRect(bar);
-        painter.setPen(Qt::NoPen);
     }
+    painter.setPen(Qt::NoPen);
 }
 
 // Too narrow for a bar each: every pixel column shows the keys that sound in it, so that a

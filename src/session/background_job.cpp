@@ -30,9 +30,8 @@ class BackgroundJob::Relay final : public QObject {
     BackgroundJob& job_;
 };
 
-BackgroundJob::BackgroundJob(QObject* receiver)
-    : receiver_(receiver), relay_(std::make_unique<Relay>(*this)) {
-    relay_->moveToThread(receiver_->thread());
+BackgroundJob::BackgroundJob(QObject* receiver) : relay_(std::make_unique<Relay>(*this)) {
+    relay_->moveToThread(receiver->thread());
 }
 
 BackgroundJob::~BackgroundJob() {

@@ -60,7 +60,6 @@ class BackgroundJob {
     void deliver(std::uint64_t generation, const Delivery& delivery);
     void reap();
 
-    QObject* receiver_;
     // Lives on the receiver's thread; a worker leaves its delivery in `pending_` and posts
     // it an event, so that the hand-over goes through a lock of ours, which the thread
     // checker sees, rather than through Qt's event queue alone.

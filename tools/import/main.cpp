@@ -13,9 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "import/import_plan.h"
-#include "import/score_workbook.h"
-#include "import/smf_reader.h"
+#include "import/midi_import.h"
 #include "tool_row_map.h"
 
 namespace {
@@ -87,15 +85,9 @@ ImportCommand parse(const std::vector<std::string>& args) {
 
 int run(const ImportCommand& command) {
     const score::RowMap row_map = tools::load_tool_row_map(command.conf, "en");
-    const import::SmfFile file = import::read_smf_file(command.source);
-    for (const std::string& irregular : file.irregularities) {
-        std::cout << "Warning: " << irregular << '\n';
-    }
-    const import::ImportPlan plan = import::plan_import(file, command.options);
-    for (const std::string& warning : plan.warnings) {
-        std::cout << "Warning: " << warning << '\n';
-    }
-    import::write_score_workbook(plan, row_map, command.sheet, command.target);
+    const import::ImportPlan plan = import::import_midi_file(
+        command.source, command.target, row_map, command.sheet, command.options,
+        [](const std::string& warning) { std::cout << "Warning: " << warning << '\n'; });
     std::cout << "Imported " << plan.notes << " notes into " << plan.measures << " measures: step "
               << plan.step_value << ", tempo " << plan.tempo << ", key " << plan.key
               << "; written to " << command.target << '\n';

@@ -1,0 +1,24 @@
+#include "import/midi_import.h"
+
+#include "import/score_workbook.h"
+#include "import/smf_reader.h"
+
+namespace sorvane::import {
+
+ImportPlan import_midi_file(const std::filesystem::path& source,
+                            const std::filesystem::path& target, const score::RowMap& row_map,
+                            const std::string& sheet, const ImportOptions& options,
+                            const std::function<void(const std::string& warning)>& warn) {
+    const SmfFile file = read_smf_file(source);
+    for (const std::string& irregular : file.irregularities) {
+        warn(irregular);
+    }
+    ImportPlan plan = plan_import(file, options);
+    for (const std::string& warning : plan.warnings) {
+        warn(warning);
+    }
+    write_score_workbook(plan, row_map, sheet, target);
+    return plan;
+}
+
+}  // namespace sorvane::import
