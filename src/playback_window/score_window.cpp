@@ -14,6 +14,7 @@ namespace {
 
 constexpr int WIDEST = 1100;
 constexpr int HEIGHT = 340;
+constexpr int LOWEST = 200;  // the roll and its header, readable
 
 }  // namespace
 
@@ -46,10 +47,18 @@ ScoreWindow::ScoreWindow(session::PlaybackSession& session, WindowTexts texts, Q
     connect(&session_, &session::PlaybackSession::piece_changed, this, &ScoreWindow::relabel);
     connect(&session_, &session::PlaybackSession::language_changed, this, &ScoreWindow::relabel);
 
-    // As wide as the screen allows up to a long line of measures, along its lower edge,
-    // where it leaves the two windows above it in sight on a large screen.
+    // As wide as the screen allows up to a long line of measures, along its lower edge.
+    // Below the program's windows when there is room for it there (on 1024x768 too),
+    // else it takes its height over them.
     const QRect area = widgets::available_area(parent);
-    const QSize size(std::min(WIDEST, area.width()), std::min(HEIGHT, area.height() / 2));
+    int below = area.top();
+    for (const QWidget* window = parent; window != nullptr; window = window->parentWidget()) {
+        below = std::max(below, window->window()->frameGeometry().bottom() + 1);
+    }
+    const int free = area.bottom() + 1 - below;
+    const int height =
+        free >= LOWEST ? std::min(HEIGHT, free) : std::min(HEIGHT, area.height() / 2);
+    const QSize size(std::min(WIDEST, area.width()), height);
     resize(size);
     if (!area.isEmpty()) {
         move(area.left() + (area.width() - size.width()) / 2, area.bottom() + 1 - size.height());
