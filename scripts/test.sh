@@ -36,7 +36,7 @@ done
 # UndefinedBehaviorSanitizer; any undefined behaviour fails the run.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_WERROR=ON \
     -DSORVANE_SANITIZER=address,undefined -DSORVANE_BUILD_GUI=OFF -DSORVANE_BUILD_BENCH=OFF
-asan_tests=(test_text test_xlsx test_score test_notation test_performance test_midi
+asan_tests=(test_text test_files test_xlsx test_score test_notation test_performance test_midi
             test_texts test_diagnostics test_tools test_locations test_musicxml test_import)
 cmake --build build-asan -j "$jobs" --target "${asan_tests[@]}" sorvane-play
 for test in "${asan_tests[@]}"; do

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 #include <QString>
+#include <filesystem>
+#include <vector>
 
 // Saved log files: their suggested name and how their text is written.
 namespace sorvane::app {
@@ -10,7 +12,9 @@ namespace sorvane::app {
 QString suggested_log_name(const QDateTime& local_time);
 
 // Writes `text` to `path` as UTF-8 without a byte-order mark, with the platform's line
-// breaks, replacing a file of that name. Throws std::runtime_error with the reason.
-void write_log_file(const QString& path, const QString& text);
+// breaks, replacing a file of that name but none of `files_in_use`. Throws
+// std::runtime_error with the reason.
+void write_log_file(const QString& path, const QString& text,
+                    std::vector<std::filesystem::path> files_in_use = {});
 
 }  // namespace sorvane::app

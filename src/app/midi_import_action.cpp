@@ -20,26 +20,24 @@ struct Imported {
     std::optional<std::string> failure;
 };
 
-Imported import_midi(const std::filesystem::path& source, const std::filesystem::path& target,
+Imported import_midi(const std::filesystem::path& source, const files::WriteTarget& target,
                      const score::RowMap& row_map) {
     Imported result;
+    const auto warn = [&result](const std::string& warning) { result.warnings.push_back(warning); };
     try {
-        import::import_midi_file(
-            source, target, row_map, import::sheet_name_from(source.stem().string()), {},
-            [&result](const std::string& warning) { result.warnings.push_back(warning);
-    });
+        import::import_midi_file(source, target, row_map,
+                                 import::sheet_name_from(source.stem().string()), {}, warn);
+    } catch (const std::exception& failure) {
+        result.failure = failure.what();
+    }
+    return result;
 }
-catch (const std::exception& failure) {
-    result.failure = failure.what();
-}
-return result;
-}  // namespace
 
 std::filesystem::path to_path(const QString& path) {
     return std::filesystem::path(path.toStdU16String());
 }
 
-}  // namespace sorvane::app
+}  // namespace
 
 MidiImportAction::MidiImportAction(QWidget* owner, MidiImportSeams seams)
     : owner_(owner), seams_(std::move(seams)) {}
@@ -68,9 +66,12 @@ void MidiImportAction::import(const QString& source, const QString& target) {
     if (!row_map) {
         row_map = std::make_shared<const score::RowMap>();
     }
-    const bool started = job_.start([this, source, target, row_map](session::JobTask&) {
-        auto result =
-            std::make_shared<Imported>(import_midi(to_path(source), to_path(target), *row_map));
+    files::WriteTarget written(to_path(target));
+    if (seams_.files_in_use) {
+        written.keep = seams_.files_in_use();
+    }
+    const bool started = job_.start([this, source, target, written, row_map](session::JobTask&) {
+        auto result = std::make_shared<Imported>(import_midi(to_path(source), written, *row_map));
         return [this, result, target] {
             for (const std::string& warning : result->warnings) {
                 seams_.log("Warning: " + warning);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "files/file_aside.h"
 #include "score/row_map.h"
 #include "session/background_job.h"
 
@@ -26,6 +27,7 @@ struct MidiImportSeams {
     std::function<std::string(std::string_view key)> text;
     std::function<void(const std::string& line)> log;
     std::function<void(const QString& path)> load;  // loads the written workbook
+    files::FilesInUse files_in_use;                 // what the workbook may not replace
 };
 
 class MidiImportAction : public QObject {

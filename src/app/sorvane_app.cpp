@@ -64,7 +64,8 @@ SorvaneApp::SorvaneApp(std::unique_ptr<MainWindow> root, AppSeams seams,
                        std::unique_ptr<midi::OutputBackend> synth)
     : loaded_files([this](const std::string& line) { log(line); },
                    [this](std::string_view key) { return t(key); }),
-      settings_(std::make_unique<AppSettings>(seams.settings_file)),
+      settings_(std::make_unique<AppSettings>(seams.settings_file,
+                                              [this] { return loaded_files.paths(); })),
       root_(std::move(root)),
       qt_translation_(std::make_unique<QtTranslation>(seams.qt_translations_dir)),
       start_fields_(remembered_fields(*settings_)),
@@ -96,13 +97,17 @@ SorvaneApp::SorvaneApp(std::unique_ptr<MainWindow> root, AppSeams seams,
         root_.get(), MidiImportSeams{dialogs_.get(), [this] { return config_offsets(); },
                                      [this](std::string_view key) { return t(key); },
                                      [this](const std::string& line) { log(line); },
-                                     [this](const QString& path) { load_workbook(path); }});
+                                     [this](const QString& path) { load_workbook(path); },
+                                     [this] { return loaded_files.paths(); }});
     // One block more than lines: the line break after the last line opens an empty block.
     root_->log_area->setMaximumBlockCount(seams.log_line_limit + 1);
     connect(log_relay_.get(), &LogRelay::lines_dropped, this, [this] { log_trimmed_ = true; });
     connect_actions();
     add_desktop_conventions();
 
+    if (const auto& notice = settings_->notice()) {
+        log(texts::fill(t(notice->key), notice->values));
+    }
     reload_midi(true);
     for (const auto& line : first_start_lines(locations::first_start(installed_),
                                               [this](std::string_view key) { return t(key); })) {
@@ -231,7 +236,7 @@ void SorvaneApp::save_log() {
         return;
     }
     try {
-        write_log_file(*path, text);
+        write_log_file(*path, text, loaded_files.paths());
     } catch (const std::exception& failure) {
         log(std::string("Error: ") + failure.what());
         return;
@@ -318,7 +323,8 @@ void SorvaneApp::remember_playback_window() {
 }
 
 playback::WindowSeams SorvaneApp::window_seams() {
-    return {dialogs_.get(), [this] { return config_offsets(); }, audio_renderer_};
+    return {dialogs_.get(), [this] { return config_offsets(); }, audio_renderer_,
+            [this] { return loaded_files.paths(); }};
 }
 
 void SorvaneApp::on_closing() {

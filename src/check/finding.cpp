@@ -7,24 +7,6 @@
 
 namespace sorvane::check {
 
-namespace {
-
-std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values) {
-    std::string filled(pattern);
-    std::size_t from = 0;
-    for (const std::string_view value : values) {
-        const std::size_t at = filled.find("{}", from);
-        if (at == std::string::npos) {
-            break;
-        }
-        filled.replace(at, 2, value);
-        from = at + value.size();
-    }
-    return filled;
-}
-
-}  // namespace
-
 std::string finding_line(const Finding& finding) {
     return finding.address + '\t' + finding.row_name + "\t\"" + finding.text + "\"\t" +
            finding.message;
@@ -45,7 +27,7 @@ void FindingList::add(std::string_view key, std::int64_t row, std::int64_t colum
     }
     findings_.push_back(Finding{severity, row, column, std::move(address), std::string(row_name),
                                 std::string(text), std::string(key),
-                                fill(texts::text_for(lang_, key), values)});
+                                texts::fill(texts::text_for(lang_, key), values)});
 }
 
 }  // namespace sorvane::check

@@ -33,7 +33,7 @@ musicxml::ScoreHeading heading_of(const ExportSource& source, const std::string&
 }  // namespace
 
 ExportOutcome export_musicxml_file(const ExportSource& source, const std::string& title,
-                                   const std::filesystem::path& target, performance::RunHost& host,
+                                   const files::WriteTarget& target, performance::RunHost& host,
                                    performance::RunControl& control) {
     // A file has no count-in or clicks, as the MIDI export has none.
     performance::RunSettings settings = source.settings;

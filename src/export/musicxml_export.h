@@ -13,7 +13,7 @@ namespace sorvane::exporting {
 // MusicXML titled `title` at `target`. A run that fails, or a stop of `control`, writes
 // no file.
 ExportOutcome export_musicxml_file(const ExportSource& source, const std::string& title,
-                                   const std::filesystem::path& target, performance::RunHost& host,
+                                   const files::WriteTarget& target, performance::RunHost& host,
                                    performance::RunControl& control);
 
 }  // namespace sorvane::exporting

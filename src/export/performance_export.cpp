@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "export/file_aside.h"
 #include "export/midi_file_writer.h"
+#include "files/file_aside.h"
 #include "midi/audio_renderer.h"
 #include "performance/run_control.h"
 
@@ -15,7 +15,7 @@ using Status = ExportOutcome::Status;
 using FileWriter = std::function<void(const CapturedPerformance& captured, std::ostream& out)>;
 
 // The one path of the exports of captured messages: capture, then write.
-ExportOutcome export_file(const ExportSource& source, const std::filesystem::path& target,
+ExportOutcome export_file(const ExportSource& source, const files::WriteTarget& target,
                           performance::RunHost& host, performance::RunControl& control,
                           const FileWriter& write) {
     const CapturedPerformance captured =
@@ -27,7 +27,7 @@ ExportOutcome export_file(const ExportSource& source, const std::filesystem::pat
 
 }  // namespace
 
-ExportOutcome write_export(const RunResult& run, const std::filesystem::path& target,
+ExportOutcome write_export(const RunResult& run, const files::WriteTarget& target,
                            const performance::RunControl& control,
                            const std::function<void(std::ostream& out)>& write) {
     ExportOutcome outcome;
@@ -43,7 +43,7 @@ ExportOutcome write_export(const RunResult& run, const std::filesystem::path& ta
         return outcome;
     }
     try {
-        write_file_aside(target, write);
+        files::write_file_aside(target, write);
     } catch (const std::exception& failure) {
         outcome.status = control.stop_requested() ? Status::cancelled : Status::failed;
         outcome.reason = failure.what();
@@ -53,7 +53,7 @@ ExportOutcome write_export(const RunResult& run, const std::filesystem::path& ta
     return outcome;
 }
 
-ExportOutcome export_midi_file(const ExportSource& source, const std::filesystem::path& target,
+ExportOutcome export_midi_file(const ExportSource& source, const files::WriteTarget& target,
                                performance::RunHost& host, performance::RunControl& control) {
     return export_file(
         source, target, host, control, [](const CapturedPerformance& captured, std::ostream& out) {
@@ -61,7 +61,7 @@ ExportOutcome export_midi_file(const ExportSource& source, const std::filesystem
         });
 }
 
-ExportOutcome export_audio_file(const ExportSource& source, const std::filesystem::path& target,
+ExportOutcome export_audio_file(const ExportSource& source, const files::WriteTarget& target,
                                 midi::AudioRenderer& renderer, performance::RunHost& host,
                                 performance::RunControl& control, const ExportProgress& progress) {
     const midi::AudioRenderer::Progress rendered = [&](double done) {

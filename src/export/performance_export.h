@@ -7,6 +7,7 @@
 #include <string>
 
 #include "export/capture_performance.h"
+#include "files/file_aside.h"
 
 namespace sorvane::midi {
 class AudioRenderer;
@@ -50,18 +51,18 @@ struct RunResult {
 // The one ending of every export: a run that failed or was stopped writes no file;
 // otherwise `write` writes it aside and it takes the name `target`. A failure of the
 // writing after a stop counts as the cancel it comes from.
-ExportOutcome write_export(const RunResult& run, const std::filesystem::path& target,
+ExportOutcome write_export(const RunResult& run, const files::WriteTarget& target,
                            const performance::RunControl& control,
                            const std::function<void(std::ostream& out)>& write);
 
 // Captures the run (its lines going to `host`) and writes it as a Standard MIDI File at
 // `target`. A run that fails, or a stop of `control`, writes no file.
-ExportOutcome export_midi_file(const ExportSource& source, const std::filesystem::path& target,
+ExportOutcome export_midi_file(const ExportSource& source, const files::WriteTarget& target,
                                performance::RunHost& host, performance::RunControl& control);
 
 // As `export_midi_file`, but renders the run's messages into a WAV file through
 // `renderer`; a stop of `control` cancels the render too.
-ExportOutcome export_audio_file(const ExportSource& source, const std::filesystem::path& target,
+ExportOutcome export_audio_file(const ExportSource& source, const files::WriteTarget& target,
                                 midi::AudioRenderer& renderer, performance::RunHost& host,
                                 performance::RunControl& control,
                                 const ExportProgress& progress = {});

@@ -5,9 +5,9 @@
 
 namespace sorvane::import {
 
-ImportPlan import_midi_file(const std::filesystem::path& source,
-                            const std::filesystem::path& target, const score::RowMap& row_map,
-                            const std::string& sheet, const ImportOptions& options,
+ImportPlan import_midi_file(const std::filesystem::path& source, const files::WriteTarget& target,
+                            const score::RowMap& row_map, const std::string& sheet,
+                            const ImportOptions& options,
                             const std::function<void(const std::string& warning)>& warn) {
     const SmfFile file = read_smf_file(source);
     for (const std::string& irregular : file.irregularities) {
@@ -17,7 +17,10 @@ ImportPlan import_midi_file(const std::filesystem::path& source,
     for (const std::string& warning : plan.warnings) {
         warn(warning);
     }
-    write_score_workbook(plan, row_map, sheet, target);
+    // The file being read is never the one written.
+    files::WriteTarget written = target;
+    written.keep.push_back(source);
+    write_score_workbook(plan, row_map, sheet, written);
     return plan;
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "files/file_aside.h"
 #include "import/import_plan.h"
 #include "score/row_map.h"
 
@@ -15,9 +16,9 @@ namespace sorvane::import {
 // the workbook does not hold as it should goes to `warn` as it is found: the file's
 // irregularities, then the plan's warnings. Returns the plan written. Throws SmfError or
 // std::runtime_error with a reason, after the warnings found until then.
-ImportPlan import_midi_file(const std::filesystem::path& source,
-                            const std::filesystem::path& target, const score::RowMap& row_map,
-                            const std::string& sheet, const ImportOptions& options,
+ImportPlan import_midi_file(const std::filesystem::path& source, const files::WriteTarget& target,
+                            const score::RowMap& row_map, const std::string& sheet,
+                            const ImportOptions& options,
                             const std::function<void(const std::string& warning)>& warn);
 
 }  // namespace sorvane::import

@@ -2,7 +2,6 @@
 
 #include <xlsxwriter.h>
 
-#include <unistd.h>
 #include <algorithm>
 #include <stdexcept>
 #include <system_error>
@@ -127,6 +126,42 @@ std::vector<std::int64_t> section_starts(const ImportPlan& plan) {
     return firsts;
 }
 
+// The plan's cells: the labels of every section, the tempo and key, measure numbers and
+// every voice's tokens.
+void write_sheet(Sheet sheet, const ImportPlan& plan, const SectionRows& rows,
+                 const std::vector<std::int64_t>& firsts) {
+    for (std::size_t section = 0; section + 1 < firsts.size(); ++section) {
+        label_rows(sheet, FIRST_INF_ROW + static_cast<std::int64_t>(section) * rows.height, rows,
+                   plan);
+    }
+    sheet.text(FIRST_INF_ROW, 2, plan.step_value);
+    sheet.text(FIRST_INF_ROW, 3, plan.tempo);
+    sheet.text(FIRST_INF_ROW + rows.key, FIRST_MEASURE_COLUMN, plan.key);
+    for (std::int64_t measure = 0; measure < firsts.back(); ++measure) {
+        const auto section = static_cast<std::int64_t>(
+            std::upper_bound(firsts.begin(), firsts.end(), measure) - firsts.begin() - 1);
+        const std::int64_t inf = FIRST_INF_ROW + section * rows.height;
+        const std::int64_t first =
+            FIRST_MEASURE_COLUMN +
+            (measure - firsts[static_cast<std::size_t>(section)]) * plan.steps_per_measure;
+        sheet.number(inf + rows.measure, first, static_cast<double>(measure + 1));
+
+        for (int track = 0; track < score::TRACK_COUNT; ++track) {
+            const auto& tokens = plan.tokens[static_cast<std::size_t>(track)];
+            for (std::int64_t step = 0;
+                 step < plan.steps_per_measure && measure < plan.measures && !tokens.empty();
+                 ++step) {
+                const std::string& token =
+                    tokens[static_cast<std::size_t>(measure * plan.steps_per_measure + step)];
+                if (!token.empty()) {
+                    sheet.text(inf + rows.tracks[static_cast<std::size_t>(track)], first + step,
+                               token);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 
 std::string sheet_name_from(std::string_view name) {
@@ -155,74 +190,31 @@ std::string sheet_name_from(std::string_view name) {
 }
 
 void write_score_workbook(const ImportPlan& plan, const score::RowMap& row_map,
-                          const std::string& sheet_name, const std::filesystem::path& target) {
+                          const std::string& sheet_name, const files::WriteTarget& target) {
     const SectionRows rows = section_rows(row_map, plan);
     const std::vector<std::int64_t> firsts = section_starts(plan);
-
-    // Aside in the target's folder, then renamed: the name holds a whole workbook or none.
-    const std::filesystem::path aside =
-        target.parent_path() /
-        ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".part");
-    lxw_workbook_options options = {};
-    lxw_workbook* workbook = workbook_new_opt(aside.c_str(), &options);
-    if (workbook == nullptr) {
-        throw std::runtime_error("cannot write " + target.string());
-    }
-    lxw_worksheet* worksheet = workbook_add_worksheet(workbook, sheet_name.c_str());
-    if (worksheet == nullptr) {
-        workbook_close(workbook);
-        std::filesystem::remove(aside);
-        throw std::runtime_error("a sheet cannot be named \"" + sheet_name + "\"");
-    }
-    try {
-        Sheet sheet(worksheet);
-        for (std::size_t section = 0; section + 1 < firsts.size(); ++section) {
-            label_rows(sheet, FIRST_INF_ROW + static_cast<std::int64_t>(section) * rows.height,
-                       rows, plan);
+    files::write_file_aside_at(target, [&](const std::filesystem::path& aside) {
+        lxw_workbook_options options = {};
+        lxw_workbook* workbook = workbook_new_opt(aside.c_str(), &options);
+        if (workbook == nullptr) {
+            throw std::runtime_error("cannot write " + target.path.string());
         }
-        sheet.text(FIRST_INF_ROW, 2, plan.step_value);
-        sheet.text(FIRST_INF_ROW, 3, plan.tempo);
-        sheet.text(FIRST_INF_ROW + rows.key, FIRST_MEASURE_COLUMN, plan.key);
-        for (std::int64_t measure = 0; measure < firsts.back(); ++measure) {
-            const auto section = static_cast<std::int64_t>(
-                std::upper_bound(firsts.begin(), firsts.end(), measure) - firsts.begin() - 1);
-            const std::int64_t inf = FIRST_INF_ROW + section * rows.height;
-            const std::int64_t first =
-                FIRST_MEASURE_COLUMN +
-                (measure - firsts[static_cast<std::size_t>(section)]) * plan.steps_per_measure;
-            sheet.number(inf + rows.measure, first, static_cast<double>(measure + 1));
-
-            for (int track = 0; track < score::TRACK_COUNT; ++track) {
-                const auto& tokens = plan.tokens[static_cast<std::size_t>(track)];
-                for (std::int64_t step = 0;
-                     step < plan.steps_per_measure && measure < plan.measures && !tokens.empty();
-                     ++step) {
-                    const std::string& token =
-                        tokens[static_cast<std::size_t>(measure * plan.steps_per_measure + step)];
-                    if (!token.empty()) {
-                        sheet.text(inf + rows.tracks[static_cast<std::size_t>(track)], first + step,
-                                   token);
-                    }
-                }
-            }
+        lxw_worksheet* worksheet = workbook_add_worksheet(workbook, sheet_name.c_str());
+        if (worksheet == nullptr) {
+            workbook_close(workbook);
+            throw std::runtime_error("a sheet cannot be named \"" + sheet_name + "\"");
         }
-    } catch (...) {
-        workbook_close(workbook);
-        std::filesystem::remove(aside);
-        throw;
-    }
-    if (const lxw_error error = workbook_close(workbook); error != LXW_NO_ERROR) {
-        std::error_code ignored;
-        std::filesystem::remove(aside, ignored);
-        throw std::runtime_error("cannot write " + target.string() + ": " + lxw_strerror(error));
-    }
-    std::error_code renamed;
-    std::filesystem::rename(aside, target, renamed);
-    if (renamed) {
-        std::error_code ignored;
-        std::filesystem::remove(aside, ignored);
-        throw std::runtime_error("cannot write " + target.string() + ": " + renamed.message());
-    }
+        try {
+            write_sheet(Sheet(worksheet), plan, rows, firsts);
+        } catch (...) {
+            workbook_close(workbook);
+            throw;
+        }
+        if (const lxw_error error = workbook_close(workbook); error != LXW_NO_ERROR) {
+            throw std::runtime_error("cannot write " + target.path.string() + ": " +
+                                     lxw_strerror(error));
+        }
+    });
 }
 
 }  // namespace sorvane::import

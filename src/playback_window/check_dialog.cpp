@@ -14,7 +14,7 @@
 #include <string>
 
 #include "check/sheet_checker.h"
-#include "export/file_aside.h"
+#include "files/file_aside.h"
 #include "widgets/file_dialogs.h"
 
 namespace sorvane::playback {
@@ -31,8 +31,9 @@ QString to_qt(std::string_view text) {
 
 CheckDialog::CheckDialog(std::shared_ptr<const xlsx::Worksheet> ws,
                          std::shared_ptr<const score::RowMap> row_map, const QString& sheet_name,
-                         const WindowTexts& texts, widgets::FileDialogs* dialogs, QWidget* parent)
-    : QDialog(parent), texts_(texts), dialogs_(dialogs) {
+                         const WindowTexts& texts, widgets::FileDialogs* dialogs,
+                         files::FilesInUse files_in_use, QWidget* parent)
+    : QDialog(parent), texts_(texts), dialogs_(dialogs), files_in_use_(std::move(files_in_use)) {
     setWindowTitle(qt("chk_title") + QStringLiteral(": ") + sheet_name);
     auto* column = new QVBoxLayout(this);
     finding_table = new QTableWidget(this);
@@ -136,8 +137,11 @@ void CheckDialog::save_list() {
     }
     // Written aside and renamed, so that a failure leaves the file that was there whole.
     try {
-        exporting::write_file_aside(std::filesystem::path(path->toStdString()),
-                                    [&](std::ostream& out) { out << list; });
+        files::WriteTarget target(std::filesystem::path(path->toStdU16String()));
+        if (files_in_use_) {
+            target.keep = files_in_use_();
+        }
+        files::write_file_aside(target, [&](std::ostream& out) { out << list; });
     } catch (const std::exception& failure) {
         status_label->setText(QStringLiteral("Error: ") + QString::fromStdString(failure.what()));
         return;

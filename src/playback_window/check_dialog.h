@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "check/finding.h"
+#include "files/file_aside.h"
 #include "playback_window/window_texts.h"
 #include "score/row_map.h"
 #include "session/background_job.h"
@@ -36,7 +37,8 @@ class CheckDialog : public QDialog {
     // current language. `dialogs` may be null: the list then cannot be saved.
     CheckDialog(std::shared_ptr<const xlsx::Worksheet> ws,
                 std::shared_ptr<const score::RowMap> row_map, const QString& sheet_name,
-                const WindowTexts& texts, widgets::FileDialogs* dialogs, QWidget* parent);
+                const WindowTexts& texts, widgets::FileDialogs* dialogs,
+                files::FilesInUse files_in_use, QWidget* parent);
 
     // Whether the check is still under way.
     bool checking() const { return job_.busy(); }
@@ -62,6 +64,7 @@ class CheckDialog : public QDialog {
     std::vector<check::Finding> findings_;
     WindowTexts texts_;
     widgets::FileDialogs* dialogs_;
+    files::FilesInUse files_in_use_;  // what Save List may not replace
     // Last, so that the check stops before anything it reports to goes away.
     session::BackgroundJob job_{this};
 };

@@ -28,7 +28,7 @@ constexpr auto PROGRESS_INTERVAL = std::chrono::milliseconds(100);
 struct ExportActions::Export {
     session::RunRequest run;
     std::shared_ptr<const score::RowMap> row_map;
-    std::filesystem::path target;
+    files::WriteTarget target{{}};
     Format format = Format::midi;
     std::unique_ptr<midi::AudioRenderer> renderer;  // for sound
     exporting::ExportOutcome outcome;
@@ -119,7 +119,7 @@ void ExportActions::export_notes(Format format) {
         auto job = std::make_shared<Export>();
         job->format = format;
         job->run = std::move(*run);
-        job->target = std::filesystem::path(path->toStdU16String());
+        job->target.path = std::filesystem::path(path->toStdU16String());
         start(std::move(job));
     }
 }
@@ -142,12 +142,15 @@ void ExportActions::export_audio() {
         return;
     }
     job->run = std::move(*run);
-    job->target = std::filesystem::path(path->toStdU16String());
+    job->target.path = std::filesystem::path(path->toStdU16String());
     start(std::move(job));
 }
 
 void ExportActions::start(std::shared_ptr<Export> job) {
     job->row_map = seams_.row_map ? seams_.row_map() : nullptr;
+    if (seams_.files_in_use) {
+        job->target.keep = seams_.files_in_use();
+    }
     if (!job->row_map) {
         job->row_map = std::make_shared<const score::RowMap>();
     }
@@ -186,7 +189,7 @@ void ExportActions::finish(const Export& job) {
     progress_ = nullptr;
     // The run's own lines stayed out of the log, so a failed run is told with its place.
     for (const std::string& line : diagnostics::export_lines(
-             job.outcome, QFileInfo(job.target).fileName().toStdString(), false, texts_.t)) {
+             job.outcome, QFileInfo(job.target.path).fileName().toStdString(), false, texts_.t)) {
         session_.log(line);
     }
 }

@@ -96,7 +96,8 @@ PlaybackWindow::PlaybackWindow(session::PlaybackSession& session, workbooks::Loa
       session_(session),
       files_(files),
       texts_(std::move(texts)),
-      dialogs_(seams.dialogs) {
+      dialogs_(seams.dialogs),
+      files_in_use_(seams.files_in_use) {
     // Close destroys the window; a run under way goes on without it.
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(qt("play_title"));
@@ -381,7 +382,7 @@ void PlaybackWindow::check_selected_sheet() {
         return;
     }
     auto* dialog = new CheckDialog(ws, session_.row_map(), QString::fromStdString(*sheet_name),
-                                   texts_, dialogs_, this);
+                                   texts_, dialogs_, files_in_use_, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
 }

@@ -123,6 +123,7 @@ class PlaybackWindow : public QWidget {
     workbooks::LoadedFiles& files_;
     WindowTexts texts_;
     widgets::FileDialogs* dialogs_;
+    files::FilesInUse files_in_use_;
     // The run this window started last; 0 for none. A window shows only its own runs'
     // final resets: a run begun in a window since closed leaves this one as its presses
     // left it.

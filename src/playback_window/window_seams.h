@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "files/file_aside.h"
 #include "midi/audio_renderer.h"
 #include "score/row_map.h"
 
@@ -20,6 +21,8 @@ struct WindowSeams {
     std::function<std::shared_ptr<const score::RowMap>()> row_map;
     // The renderer of an audio export; empty, or giving null: Export Audio… is disabled.
     std::function<std::unique_ptr<midi::AudioRenderer>()> make_audio_renderer;
+    // The files no export or saved list may replace; empty: none.
+    files::FilesInUse files_in_use;
 };
 
 }  // namespace sorvane::playback

@@ -187,6 +187,24 @@ constexpr auto TEXTS = std::to_array<TextEntry>({
     {"msg_output_none", "MIDI出力なし: 演奏はログにのみ書かれます。",
      "No MIDI output: runs are written to the log only."},
     {"play_panic", "全音停止", "Panic"},
+    // The settings file: what the program does when it cannot use it.
+    {"msg_settings_not_file",
+     "設定ファイル {} "
+     "は通常のファイルではないため読みません。既定の設定で始め、今回の設定は保存しません。",
+     "The settings file {} is not a regular file, so it is not read: Sorvane starts with the "
+     "default settings and saves none this time."},
+    {"msg_settings_too_large",
+     "設定ファイル {} は {} KB "
+     "を超えるため読みません。既定の設定で始め、今回の設定は保存しません。",
+     "The settings file {} is larger than {} KB, so it is not read: Sorvane starts with the "
+     "default settings and saves none this time."},
+    {"msg_settings_unreadable",
+     "設定ファイル {} を読めません（{}）。既定の設定で始め、今回の設定は保存しません。",
+     "The settings file {} cannot be read ({}): Sorvane starts with the default settings and "
+     "saves none this time."},
+    {"msg_settings_unsaved",
+     "設定を保存できません: {} に書き込めません（{}）。変更はSorvaneを閉じるまで有効です。",
+     "Settings cannot be saved: {} cannot be written ({}). Changes last until Sorvane closes."},
     // The practice tools: loop, count-in, metronome, mutes and the speed while playing.
     {"msg_loop_pass", "ループ: {}回目", "Loop: pass {}"},
     {"msg_loop_not_reached", "ループ終点（{}小節目）に届かないまま演奏が終わりました",
@@ -248,12 +266,34 @@ std::string_view text_for(std::string_view lang, std::string_view key) {
 }
 
 std::string fill_count(std::string_view text, std::size_t value) {
+    return fill(text, {std::to_string(value)});
+}
+
+namespace {
+
+template <typename Values>
+std::string fill_in_order(std::string_view text, const Values& values) {
     std::string filled(text);
-    const auto at = filled.find("{}");
-    if (at != std::string::npos) {
-        filled.replace(at, 2, std::to_string(value));
+    std::size_t from = 0;
+    for (const std::string_view value : values) {
+        const std::size_t at = filled.find("{}", from);
+        if (at == std::string::npos) {
+            break;
+        }
+        filled.replace(at, 2, value);
+        from = at + value.size();
     }
     return filled;
+}
+
+}  // namespace
+
+std::string fill(std::string_view text, std::initializer_list<std::string_view> values) {
+    return fill_in_order(text, values);
+}
+
+std::string fill(std::string_view text, const std::vector<std::string>& values) {
+    return fill_in_order(text, values);
 }
 
 }  // namespace sorvane::texts

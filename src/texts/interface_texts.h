@@ -1,7 +1,9 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The interface texts in both languages. Plain C++ without Qt, so that the headless player
 // speaks the same lines as the program.
@@ -13,5 +15,11 @@ std::string_view text_for(std::string_view lang, std::string_view key);
 
 // The text with its "{}" replaced by `value`.
 std::string fill_count(std::string_view text, std::size_t value);
+
+// The text with its "{}" replaced by `values` in order; a "{}" inside a value stays as
+// it is.
+std::string fill(std::string_view text, std::initializer_list<std::string_view> values);
+// The same, for values gathered at run time.
+std::string fill(std::string_view text, const std::vector<std::string>& values);
 
 }  // namespace sorvane::texts

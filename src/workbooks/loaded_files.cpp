@@ -119,6 +119,15 @@ LoadedFile* LoadedFiles::find_mutable(std::string_view name) {
     return const_cast<LoadedFile*>(std::as_const(*this).find(name));
 }
 
+std::vector<std::filesystem::path> LoadedFiles::paths() const {
+    std::vector<std::filesystem::path> paths;
+    paths.reserve(entries_.size());
+    for (const auto& [name, entry] : entries_) {
+        paths.push_back(path_from_utf8(entry.path));
+    }
+    return paths;
+}
+
 std::vector<std::string> LoadedFiles::names() const {
     std::vector<std::string> names;
     names.reserve(entries_.size());

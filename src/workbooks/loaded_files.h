@@ -63,6 +63,8 @@ class LoadedFiles {
 
     // The base names in registry order.
     std::vector<std::string> names() const;
+    // The files the entries were read from: nothing the program writes may replace them.
+    std::vector<std::filesystem::path> paths() const;
 
     // `changed` is called after every load, reload and removal (one at a time, UI thread).
     void on_change(std::function<void()> changed) { changed_ = std::move(changed); }

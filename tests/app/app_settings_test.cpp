@@ -1,5 +1,7 @@
 #include "app/app_settings.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -10,6 +12,7 @@
 #include <QtTest>
 
 #include "app/qt_translation.h"
+#include "app/recent_files.h"
 #include "app/remembered_state.h"
 #include "app_fixture.h"
 #include "performance/voice_mute.h"
@@ -18,11 +21,13 @@
 #include "playback_window/practice_panel.h"
 #include "playback_window/setting_spin_box.h"
 #include "playback_window/window_placement.h"
+#include "texts/interface_texts.h"
 #include "widgets/screen_fit.h"
 
 namespace sorvane::app {
 
 using test::AppFixture;
+using test::SAMPLE_SCORE;
 
 class AppSettingsTest : public QObject {
     Q_OBJECT
@@ -97,16 +102,124 @@ class AppSettingsTest : public QObject {
         }
     }
 
-    // Settings that cannot reach their file say so rather than vanish unnoticed.
+    // Settings that cannot reach their file say so rather than vanish unnoticed: at start
+    // where the folder tells, at the writing always.
     void aSyncThatCannotWriteSaysSo() {
         const QString blocker = program_->dir.filePath(QStringLiteral("a file"));
         QFile file(blocker);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         AppSettings settings(blocker + "/settings.ini");  // a folder that is a file
+        QVERIFY(settings.notice());
+        QCOMPARE(settings.notice()->key, std::string("msg_settings_unsaved"));
+        QCOMPARE(settings.notice()->values.front(), blocker.toStdString());
         settings.set(Setting::speed, "2.5");
         QVERIFY(!settings.sync());
         QVERIFY(AppSettings(QString()).sync());
+        QVERIFY(!AppSettings(program_->settings_file()).notice());
+    }
+
+    // A settings file Sorvane could not have written is neither read nor written over: the
+    // start takes the defaults at once and says why, and the file stays as it was.
+    void aSettingsFileThatIsNoSettingsIsLeftAlone_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("a FIFO") << "fifo"
+                                << "msg_settings_not_file";
+        QTest::newRow("a folder") << "folder"
+                                  << "msg_settings_not_file";
+        QTest::newRow("50 MB") << "large"
+                               << "msg_settings_too_large";
+        if (geteuid() != 0) {  // root reads any file
+            QTest::newRow("unreadable") << "unreadable"
+                                        << "msg_settings_unreadable";
+        }
+    }
+
+    void aSettingsFileThatIsNoSettingsIsLeftAlone() {
+        QFETCH(QString, kind);
+        QFETCH(QString, key);
+        const QString file = program_->settings_file();
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+        if (kind == "fifo") {
+            QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkpath(file));
+        } else {
+            QFile settings(file);
+            QVERIFY(settings.open(QIODevice::WriteOnly));
+            const qint64 size = kind == "large" ? 50 << 20 : 100;
+            settings.write(QByteArray("[playback]\nspeed=3\n").leftJustified(size, ' '));
+            settings.close();
+            if (kind == "unreadable") {
+                QVERIFY(settings.setPermissions({}));
+            }
+        }
+        const QFileInfo before(file);
+        QString line;
+        {
+            AppSettings settings(file);
+            QVERIFY(settings.notice());
+            QCOMPARE(settings.notice()->key, key.toStdString());
+            line = QString::fromStdString(texts::fill(texts::text_for("jp", settings.notice()->key),
+                                                      settings.notice()->values));
+            QCOMPARE(settings.text(Setting::speed, "1.0"), QStringLiteral("1.0"));
+            settings.set(Setting::speed, "2.5");
+            QVERIFY(settings.sync());  // nothing is written: nothing failed
+        }
+        const QFileInfo after(file);
+        QCOMPARE(after.size(), before.size());
+        QCOMPARE(after.lastModified(), before.lastModified());
+        QCOMPARE(after.isFile(), before.isFile());
+
+        // The program shows its window and says so in the log, once.
+        program_->start();
+        QVERIFY2(line.contains(file), qPrintable(line));
+        QCOMPARE(program_->log_lines().count(line), 1);
+        program_->restart();  // and closes without writing it
+        QCOMPARE(QFileInfo(file).size(), before.size());
+    }
+
+    // A list read from the file is cut to what the program keeps of it.
+    void aLongRecentListIsCutWhenRead() {
+        QStringList many;
+        for (int at = 0; at < 5000; ++at) {
+            many << QStringLiteral("/s/%1.xlsx").arg(at);
+        }
+        {
+            AppSettings settings(program_->settings_file());
+            settings.set(Setting::recent_files, many);
+        }
+        QCOMPARE(AppSettings(program_->settings_file()).list(Setting::recent_files),
+                 many.mid(0, RECENT_LIMIT));
+    }
+
+    // The writing keeps what another start wrote under other keys, follows a link to the
+    // file, and never writes over a workbook in use.
+    void theFileIsWrittenWithCare() {
+        const QString real = program_->dir.filePath(QStringLiteral("real.ini"));
+        const QString link = program_->dir.filePath(QStringLiteral("link.ini"));
+        QVERIFY(QFile::link(real, link));
+        {
+            QSettings other(real, QSettings::IniFormat);
+            other.setValue("newer/feature", 7);
+        }
+        {
+            AppSettings settings(link);
+            settings.set(Setting::speed, "2.5");
+            QVERIFY(settings.sync());
+        }
+        QVERIFY(QFileInfo(link).isSymLink());
+        const QSettings written(real, QSettings::IniFormat);
+        QCOMPARE(written.value("newer/feature").toInt(), 7);
+        QCOMPARE(written.value(setting_key(Setting::speed)).toString(), QStringLiteral("2.5"));
+
+        const QString workbook = program_->copy_sample(QStringLiteral("score.ini"));
+        AppSettings over_a_workbook(
+            workbook, [&] { return std::vector<std::filesystem::path>{workbook.toStdString()}; });
+        over_a_workbook.set(Setting::speed, "2.5");
+        QVERIFY(!over_a_workbook.sync());
+        QCOMPARE(QFileInfo(workbook).size(), QFileInfo(SAMPLE_SCORE).size());
     }
 
     void aFirstStartLooksAsWithoutSettings() {

@@ -86,7 +86,8 @@ ImportCommand parse(const std::vector<std::string>& args) {
 int run(const ImportCommand& command) {
     const score::RowMap row_map = tools::load_tool_row_map(command.conf, "en");
     const import::ImportPlan plan = import::import_midi_file(
-        command.source, command.target, row_map, command.sheet, command.options,
+        command.source, std::filesystem::path(command.target), row_map, command.sheet,
+        command.options,
         [](const std::string& warning) { std::cout << "Warning: " << warning << '\n'; });
     std::cout << "Imported " << plan.notes << " notes into " << plan.measures << " measures: step "
               << plan.step_value << ", tempo " << plan.tempo << ", key " << plan.key

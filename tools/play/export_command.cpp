@@ -14,7 +14,7 @@ namespace {
 
 using exporting::ExportOutcome;
 
-ExportOutcome export_audio(const exporting::ExportSource& source, const std::string& path,
+ExportOutcome export_audio(const exporting::ExportSource& source, const files::WriteTarget& path,
                            performance::RunHost& host, performance::RunControl& control) {
     const std::unique_ptr<midi::AudioRenderer> renderer = make_audio_renderer();
     if (!renderer) {
@@ -32,16 +32,19 @@ bool export_performance(const xlsx::Worksheet& ws, const score::RowMap& row_map,
                         performance::RunControl& control) {
     const exporting::ExportSource source{ws, row_map, options.settings};
     const std::string& path = options.file_export->path;
+    // The workbook being read is never the file written.
+    const files::WriteTarget target(path, {options.workbook});
     const ExportOutcome outcome = [&] {
         switch (options.file_export->kind) {
             case PlayOptions::FileExport::Kind::audio:
-                return export_audio(source, path, host, control);
+                return export_audio(source, target, host, control);
             case PlayOptions::FileExport::Kind::musicxml:
-                return exporting::export_musicxml_file(source, options.sheet, path, host, control);
+                return exporting::export_musicxml_file(source, options.sheet, target, host,
+                                                       control);
             case PlayOptions::FileExport::Kind::midi:
                 break;
         }
-        return exporting::export_midi_file(source, path, host, control);
+        return exporting::export_midi_file(source, target, host, control);
     }();
     // The run's own lines, its "Error: " line too, have gone to standard output already.
     for (const std::string& line : diagnostics::export_lines(
