@@ -121,14 +121,59 @@ foreach(case "TERM;143" "INT;130")
     expect_same("${sounding}" "" "The notes sounding after SIG${signal}")
 endforeach()
 
-# A run that ends with "Error: " exits with 3: here an instrument the output does not know.
-execute_process(COMMAND ${PLAYER} --instrument "No such instrument"
-    --trace ${WORK_DIR}/failed_run.trace ${WORKBOOK} "Ode to Joy"
+# A run that ends with "Error: " exits with 3: here a tempo that is no number.
+set(bad_tempo_dir ${WORK_DIR}/bad_tempo)
+file(REMOVE_RECURSE ${bad_tempo_dir})
+file(ARCHIVE_EXTRACT INPUT ${WORKBOOK} DESTINATION ${bad_tempo_dir})
+file(READ ${bad_tempo_dir}/xl/sharedStrings.xml strings)
+string(REPLACE "<t>4=100</t>" "<t>4=fast</t>" strings "${strings}")
+file(WRITE ${bad_tempo_dir}/xl/sharedStrings.xml "${strings}")
+set(bad_tempo ${WORK_DIR}/bad_tempo.xlsx)
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${bad_tempo} --format=zip
+        "[Content_Types].xml" _rels docProps xl
+    WORKING_DIRECTORY ${bad_tempo_dir})
+execute_process(COMMAND ${PLAYER} --lang en --trace ${WORK_DIR}/failed_run.trace ${bad_tempo}
+        "Ode to Joy"
     OUTPUT_VARIABLE out ERROR_QUIET RESULT_VARIABLE status)
 expect_same("${status}" "3" "The exit status of a failed run")
-if(NOT out MATCHES "Error: unknown instrument")
+if(NOT out MATCHES "Error: The tempo \"4=fast\"")
     message(FATAL_ERROR "No \"Error: \" line for the failed run:\n${out}")
 endif()
+
+# Options that no run could honour are usage errors that say why, before anything plays:
+# an instrument of neither language (naming the ten), a speed that is not above 0, a loop
+# end below 1 or one the run never reaches.
+foreach(case "--instrument;999;is none of the instruments: \"Piano\", \"E.Piano\""
+             "--speed;0;--speed needs a speed above 0" "--speed;-1;--speed needs a speed above 0"
+             "--loop-to;0;--loop-to needs a measure of 1 or more"
+             "--loop-to;-1;--loop-to needs a measure of 1 or more"
+             "--loop-to;17;a run from measure 1 never reaches measure 17"
+             "--loop-to;99999999999999999999;never reaches measure 9000000000000000000")
+    list(POP_BACK case reason)
+    execute_process(COMMAND ${PLAYER} --lang en ${case} ${WORKBOOK} "Ode to Joy"
+        OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+    expect_same("${status};${out}" "2;" "The exit status and output of ${case}")
+    string(FIND "${err}" "Error: " error_at)
+    string(FIND "${err}" "${reason}" reason_at)
+    if(error_at EQUAL -1 OR reason_at EQUAL -1)
+        message(FATAL_ERROR "No \"Error: \" line saying \"${reason}\" for ${case}:\n${err}")
+    endif()
+endforeach()
+
+# The workbook being read is never the file an export writes, under any name.
+set(self ${WORK_DIR}/self.xlsx)
+file(COPY_FILE ${WORKBOOK} ${self})
+file(CREATE_LINK ${self} ${WORK_DIR}/self_link.mid SYMBOLIC)
+file(SHA256 ${self} before)
+foreach(target ${self} ${WORK_DIR}/self_link.mid)
+    execute_process(COMMAND ${PLAYER} --lang en --export-midi ${target} ${self} "Ode to Joy"
+        OUTPUT_VARIABLE out ERROR_QUIET RESULT_VARIABLE status)
+    file(SHA256 ${self} after)
+    expect_same("${status};${after}" "3;${before}" "The workbook after an export onto ${target}")
+    if(NOT out MATCHES "cannot write ${target}: it is a file being read")
+        message(FATAL_ERROR "The export onto ${target} does not say why it wrote nothing:\n${out}")
+    endif()
+endforeach()
 
 # The practice tools. A muted hand leaves the log, and a loop without a trace keeps no time,
 # so it plays a single pass.

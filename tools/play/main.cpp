@@ -27,6 +27,7 @@
 #include "performance/performance_run.h"
 #include "performance/run_control.h"
 #include "performance/run_host.h"
+#include "performance/score_walk.h"
 #include "performance/thread_priority.h"
 #include "play_options.h"
 #include "score/row_map_file.h"
@@ -88,6 +89,31 @@ std::unique_ptr<performance::Clock> make_clock(const tools::PlayOptions& options
     return std::make_unique<performance::VirtualClock>();
 }
 
+// A loop end the run never reaches would be told only once the piece is over: it is
+// refused before anything plays. A sheet the walk fails on is left to the run to report.
+void check_loop_end(const xlsx::Worksheet& sheet, const score::RowMap& row_map,
+                    const tools::PlayOptions& options) {
+    const auto& loop_to = options.settings.practice.loop_to;
+    if (!loop_to) {
+        return;
+    }
+    performance::RunSettings once = options.settings;
+    once.practice.loop_to.reset();
+    try {
+        const auto walk = performance::walk_once(sheet, row_map, once);
+        while (walk && walk->advance()) {
+            if (walk->step().where.measure == *loop_to) {
+                return;
+            }
+        }
+    } catch (const std::exception&) {
+        return;
+    }
+    throw std::invalid_argument("--loop-to " + std::to_string(*loop_to) + ": a run from measure " +
+                                std::to_string(options.settings.start_msr) +
+                                " never reaches measure " + std::to_string(*loop_to));
+}
+
 // Writes the sheet's performance to a file instead of playing it.
 int export_sheet(const xlsx::Worksheet& sheet, const score::RowMap& row_map,
                  const tools::PlayOptions& options) {
@@ -116,6 +142,7 @@ int play(const tools::PlayOptions& parsed) {
     if (!sheet) {
         throw std::invalid_argument(diagnostics::no_sheet_reason(options.workbook, options.sheet));
     }
+    check_loop_end(*sheet, row_map, options);
 
     if (options.file_export) {
         return export_sheet(*sheet, row_map, options);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "midi/instruments.h"
 #include "performance/practice_options.h"
 #include "performance/setting_text.h"
 #include "performance/voice_mute.h"
@@ -28,6 +29,39 @@ std::int64_t parse_column_count(const std::string& option, const std::string& te
         throw std::invalid_argument(option + " needs a count of 1 or more");
     }
     return count;
+}
+
+// A speed of 0 or below would play at the slowest speed without a word: a 55 s piece takes
+// 92 minutes.
+double positive_speed(const std::string& option, const std::string& text) {
+    const double speed = performance::speed_setting(text, option);
+    if (speed <= 0.0) {
+        throw std::invalid_argument(option + " needs a speed above 0, not \"" + text + "\"");
+    }
+    return speed;
+}
+
+std::int64_t loop_end(const std::string& option, const std::string& text) {
+    const std::int64_t measure =
+        performance::whole_setting(text, performance::WholeSetting::start_msr, option);
+    if (measure < 1) {
+        throw std::invalid_argument(option + " needs a measure of 1 or more, not \"" + text + "\"");
+    }
+    return measure;
+}
+
+// An instrument is one of the ten of either language, named as the window lists them.
+void check_instrument(const PlayOptions& options) {
+    const std::string& name = options.settings.inst_name;
+    if (name.empty() || midi::instrument_program(name)) {
+        return;
+    }
+    std::string choices;
+    for (const std::string& choice : midi::inst_data(options.lang)) {
+        choices += (choices.empty() ? "\"" : ", \"") + choice + "\"";
+    }
+    throw std::invalid_argument("--instrument \"" + name +
+                                "\" is none of the instruments: " + choices);
 }
 
 std::optional<PlayOptions::FileExport::Kind> export_kind(const std::string& option) {
@@ -108,7 +142,7 @@ PlayOptions parse_play_options(const std::vector<std::string>& args) {
             }
             options.lang = value;
         } else if (arg == "--speed") {
-            options.settings.speed_factor = performance::speed_setting(value, arg);
+            options.settings.speed_factor = positive_speed(arg, value);
         } else if (arg == "--start") {
             options.settings.start_msr =
                 performance::whole_setting(value, performance::WholeSetting::start_msr, arg);
@@ -141,12 +175,12 @@ PlayOptions parse_play_options(const std::vector<std::string>& args) {
         } else if (arg == "--mute") {
             options.muted = performance::parse_voice_list(value);
         } else if (arg == "--loop-to") {
-            options.settings.practice.loop_to =
-                performance::whole_setting(value, performance::WholeSetting::start_msr, arg);
+            options.settings.practice.loop_to = loop_end(arg, value);
         } else {
             throw std::invalid_argument("unknown option " + arg);
         }
     }
+    check_instrument(options);
     if (options.check) {
         if (positional.size() > 1) {
             throw std::invalid_argument("--check takes a workbook and at most one sheet name");

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
+#include <string>
 
 #include "midi/fluidsynth/synthesizer.h"
 #include "midi/fluidsynth/wav_writer.h"
@@ -23,6 +25,25 @@ std::int64_t frame_of(std::chrono::nanoseconds time) {
     constexpr std::int64_t NANOSECONDS = 1'000'000'000;
     const std::int64_t since_start = std::max<std::int64_t>(time.count(), 0);
     return (since_start * RATE + NANOSECONDS / 2) / NANOSECONDS;
+}
+
+// "6:45:47": a length in whole seconds, as a clock shows it.
+std::string clock_text(std::int64_t frames) {
+    const std::int64_t seconds = frames / RATE;
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+                  static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+    return text;
+}
+
+// The length is known before the first sample: a piece longer than a WAV file holds is
+// refused at once rather than after minutes of rendering and gigabytes written.
+void check_length(std::int64_t last_frame) {
+    const std::int64_t most = WavWriter::max_frames(CHANNELS);
+    if (last_frame > most) {
+        throw std::runtime_error("the piece lasts " + clock_text(last_frame) +
+                                 ", longer than a WAV file can hold (" + clock_text(most) + ")");
+    }
 }
 
 std::int16_t to_sample(float value) {
@@ -105,6 +126,7 @@ void FluidAudioRenderer::render(const std::vector<TimedMessage>& messages, std::
         throw std::runtime_error(soundfont_.reason);
     }
     const std::int64_t last_frame = messages.empty() ? 0 : frame_of(messages.back().time);
+    check_length(last_frame);
     RenderPass pass(soundfont_.path, wav, progress, last_frame + MAX_TAIL_FRAMES);
     for (const TimedMessage& message : messages) {
         pass.render_until(frame_of(message.time));

@@ -1,6 +1,7 @@
 #include "midi/fluidsynth/fluid_log.h"
 
 #include <fluidsynth.h>
+#include <glib.h>
 
 #include <cstdio>
 #include <mutex>
@@ -22,6 +23,14 @@ void keep_errors(int level, const char* message, void*) {
     }
 }
 
+// GLib's messages on a thread with a capture: a broken SoundFont makes the DLS reader under
+// FluidSynth assert before FluidSynth itself says that the file could not be loaded.
+void quiet_glib(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer data) {
+    if (current_capture == nullptr) {
+        g_log_default_handler(domain, level, message, data);
+    }
+}
+
 // The log functions are global and not safe to change while FluidSynth logs, so they are
 // set once, before the first capture lets any FluidSynth call happen.
 void install_log_function() {
@@ -30,6 +39,7 @@ void install_log_function() {
         for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) {
             fluid_set_log_function(level, level <= FLUID_ERR ? keep_errors : nullptr, nullptr);
         }
+        g_log_set_default_handler(quiet_glib, nullptr);
     });
 }
 

@@ -10,7 +10,9 @@ namespace sorvane::midi {
 // While one lives on a thread, the errors FluidSynth logs on that thread are gathered in
 // it, to become the reason of a failure, instead of going to standard error. Errors logged
 // on other threads (an audio driver's own) still go to standard error; nothing below an
-// error is shown anywhere.
+// error is shown anywhere. The libraries under FluidSynth (the SoundFont and DLS readers)
+// report through GLib's log: on a thread with a capture their messages are kept out of
+// standard error too, as the errors FluidSynth gives with them already say what failed.
 class FluidLogCapture {
   public:
     FluidLogCapture();

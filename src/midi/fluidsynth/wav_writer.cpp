@@ -46,6 +46,12 @@ void check(const std::ostream& out) {
 
 }  // namespace
 
+std::int64_t WavWriter::max_frames(int channels) {
+    const std::uint64_t room = std::numeric_limits<std::uint32_t>::max() - (HEADER_BYTES - 8);
+    return static_cast<std::int64_t>(room /
+                                     static_cast<std::uint64_t>(channels * BYTES_PER_SAMPLE));
+}
+
 WavWriter::WavWriter(std::ostream& out, int sample_rate, int channels)
     : out_(out), start_(out.tellp()), sample_rate_(sample_rate), channels_(channels) {
     if (start_ == std::streampos(-1)) {

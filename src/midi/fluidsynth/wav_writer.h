@@ -9,6 +9,9 @@ namespace sorvane::midi {
 
 class WavWriter {
   public:
+    // The most frames of `channels` samples a WAV file holds: its sizes are 32-bit.
+    static std::int64_t max_frames(int channels);
+
     // Writes the header, its sizes zero until `finish`, at the stream's position. Throws
     // std::runtime_error when the stream cannot tell its position (is not seekable) or
     // cannot be written.

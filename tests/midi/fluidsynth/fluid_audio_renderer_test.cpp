@@ -185,6 +185,23 @@ TEST(FluidAudioRenderer, AProgressAnsweringFalseCancelsTheRender) {
     EXPECT_EQ(calls, 2);
 }
 
+// A WAV file holds 6 h 45 min of 44.1 kHz stereo: a longer piece is refused before a byte.
+TEST(FluidAudioRenderer, APieceLongerThanAWavFileHoldsIsRefusedAtOnce) {
+    const auto hours = [](int h) { return std::chrono::hours(h); };
+    std::vector<TimedMessage> long_piece{{std::chrono::nanoseconds(0), 0x90, 60, 80},
+                                         {hours(7), 0x80, 60, 0}};
+    FluidAudioRenderer renderer(choose_soundfont({}));
+    std::stringstream file;
+    try {
+        renderer.render(long_piece, file, {});
+        ADD_FAILURE() << "rendered seven hours";
+    } catch (const std::runtime_error& failure) {
+        EXPECT_STREQ(failure.what(),
+                     "the piece lasts 7:00:00, longer than a WAV file can hold (6:45:47)");
+    }
+    EXPECT_TRUE(file.str().empty());
+}
+
 TEST(FluidAudioRenderer, FailsWithTheReasonWhenThereIsNoSoundFontOrTheWriteFails) {
     FluidAudioRenderer without({{}, "no SoundFont here"});
     std::stringstream file;

@@ -103,11 +103,17 @@ TEST_F(FluidSynthesizerTest, ProgramControllerAndPitchBendReachTheirChannel) {
     EXPECT_EQ(program, 0) << "other channels keep theirs";
 }
 
-// libinstpatch, which FluidSynth tries after its own loader, may still print a complaint
-// of its own about such a file; FluidSynth's are in the reason.
+// FluidSynth's errors are in the reason. libinstpatch, which FluidSynth tries after its own
+// loader, asserts about a cut file through GLib's log: that stays off standard error.
 TEST(FluidSynthesizer, ABrokenSoundFontIsNamedInTheReasonWithFluidSynthsOwn) {
     const auto path = std::filesystem::temp_directory_path() / "sorvane_broken_soundfont.sf2";
-    std::ofstream(path) << std::string("RIFF\x10\0\0\0sfbkLIST\x04\0\0\0INFO", 24);
+    {
+        std::ifstream whole(testing::installed_soundfont(), std::ios::binary);
+        std::string start(3'000'000, '\0');
+        whole.read(start.data(), static_cast<std::streamsize>(start.size()));
+        std::ofstream(path, std::ios::binary) << start;
+    }
+    ::testing::internal::CaptureStderr();
     try {
         FluidSynthesizer synthesizer(path, SampleLoading::on_demand);
         ADD_FAILURE() << "a text file loaded as a SoundFont";
@@ -117,6 +123,7 @@ TEST(FluidSynthesizer, ABrokenSoundFontIsNamedInTheReasonWithFluidSynthsOwn) {
         EXPECT_NE(reason.find("could not be loaded: "), std::string::npos)
             << "with FluidSynth's own reason: " << reason;
     }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     std::filesystem::remove(path);
 }
 
