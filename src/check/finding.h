@@ -2,9 +2,10 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <set>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -31,10 +32,15 @@ std::string finding_line(const Finding& finding);
 bool has_problems(const std::vector<Finding>& findings);
 
 // Collects findings in one language, each cell and message once however often a walk
-// meets it.
+// meets it. The first `kept` are kept whole, in the order found; the rest are only counted
+// (eight bytes each), and the list ends with one finding per row name that has more,
+// at the first of them, telling how many: a sheet of typos in every cell costs a bounded
+// list and a few megabytes.
 class FindingList {
   public:
-    explicit FindingList(std::string lang) : lang_(std::move(lang)) {}
+    static constexpr std::size_t KEPT_FINDINGS = 10'000;
+
+    explicit FindingList(std::string lang, std::size_t kept = KEPT_FINDINGS);
 
     // Adds the finding of `key` at the cell, its message's "{}" filled with `values` in
     // order.
@@ -42,12 +48,25 @@ class FindingList {
              std::string_view text, std::initializer_list<std::string_view> values = {},
              Finding::Severity severity = Finding::Severity::problem);
 
-    std::vector<Finding> take() { return std::move(findings_); }
+    std::vector<Finding> take();
 
   private:
+    // A finding beyond the kept ones, packed: row name, row, column, key and severity, so
+    // that sorting puts a row name's findings together in sheet order.
+    using Packed = std::uint64_t;
+
+    std::optional<Packed> pack(std::string_view key, std::int64_t row, std::int64_t column,
+                               std::string_view row_name, Finding::Severity severity);
+    void drop_repeats();
+
     std::string lang_;
+    std::size_t kept_;
     std::vector<Finding> findings_;
-    std::set<std::pair<std::string, std::string>> seen_;
+    std::unordered_set<Packed> kept_cells_;  // the kept findings, packed
+    std::vector<Packed> further_;            // the rest, repeats dropped now and then
+    std::size_t further_distinct_ = 0;       // of `further_`, those known distinct
+    std::vector<std::string> keys_;          // the message keys met, by their number
+    std::vector<std::string> row_names_;     // the row names met, by their number
 };
 
 }  // namespace sorvane::check

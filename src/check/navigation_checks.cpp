@@ -12,32 +12,21 @@ namespace sorvane::check {
 
 namespace {
 
-using Place = std::pair<std::size_t, std::int64_t>;  // a section and a column
-
-void report_measure_order(const SheetContext& context, const CapturedRun& run) {
-    std::string order;
-    for (const ResolvedColumn& resolved : run.columns) {
-        if (resolved.where.step == 1) {
-            order += (order.empty() ? "" : " ") + std::to_string(resolved.where.measure);
-        }
-    }
-    if (order.empty()) {
+void report_measure_order(const SheetContext& context, const WalkRecord& run) {
+    if (run.order().empty() || !run.first()) {
         return;
     }
-    const ResolvedColumn& first = run.columns.front();
-    const std::int64_t row = context.sections[first.where.section].msr_row;
-    context.findings.add("chk_measure_order", row, first.where.column, "MSR_N",
-                         context.ws.cell_text(row, first.where.column), {order},
+    const performance::RunPosition& first = *run.first();
+    const std::int64_t row = context.sections[first.section].msr_row;
+    context.findings.add("chk_measure_order", row, first.column, "MSR_N",
+                         context.ws.cell_text(row, first.column), {run.order()},
                          Finding::Severity::info);
 }
 
 // Marks read in sheet order, as a walk straight through meets them.
 class MarkScan {
   public:
-    MarkScan(const SheetContext& context, const CapturedRun& run) : context_(context) {
-        for (const ResolvedColumn& resolved : run.columns) {
-            visited_.emplace(resolved.where.section, resolved.where.column);
-        }
+    MarkScan(const SheetContext& context, const WalkRecord& run) : context_(context), run_(run) {
         has_coda_measure_ = performance::coda_measure(context.ws, context.sections).has_value();
     }
 
@@ -61,7 +50,7 @@ class MarkScan {
             return;
         }
         const std::int64_t row = context_.sections[slot.section].nav_row;
-        if (!visited_.contains({slot.section, slot.first_col})) {
+        if (!run_.met(slot.section, slot.first_col)) {
             add("chk_ending_unreached", row, slot.first_col, text);
         }
         if (repeat_end_seen_ && std::find(laps.begin(), laps.end(), 1) != laps.end()) {
@@ -84,7 +73,7 @@ class MarkScan {
     }
 
     const SheetContext& context_;
-    std::set<Place> visited_;
+    const WalkRecord& run_;
     bool has_coda_measure_ = false;
     bool segno_seen_ = false;
     bool repeat_end_seen_ = false;
@@ -92,11 +81,11 @@ class MarkScan {
 
 // The walk was cut where it began to repeat: the mark that jumped back ends the last
 // column it resolved.
-void report_endless(const SheetContext& context, const CapturedRun& run) {
-    if (!run.endless || run.columns.empty()) {
+void report_endless(const SheetContext& context, const WalkRecord& run) {
+    if (!run.endless || !run.last()) {
         return;
     }
-    const performance::RunPosition& last = run.columns.back().where;
+    const performance::RunPosition& last = *run.last();
     const score::Section& section = context.sections[last.section];
     const std::int64_t row = section.has_nav_row() ? section.nav_row : section.msr_row;
     context.findings.add("chk_endless", row, last.column, context.nav_row_name(),
@@ -106,7 +95,7 @@ void report_endless(const SheetContext& context, const CapturedRun& run) {
 }  // namespace
 
 void check_navigation(const SheetContext& context, const std::vector<SectionMeasures>& grid,
-                      const CapturedRun& run) {
+                      const WalkRecord& run) {
     report_measure_order(context, run);
     MarkScan scan(context, run);
     for (const SectionMeasures& measures : grid) {

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "check/measure_grid.h"
-#include "check/run_capture.h"
 #include "check/sheet_context.h"
+#include "check/walk_record.h"
 
 namespace sorvane::check {
 
@@ -13,6 +13,6 @@ namespace sorvane::check {
 // measure, endings no lap reaches, endings of a second repeat (the lap counts over the
 // whole piece), a repeat without end, and a run that fails.
 void check_navigation(const SheetContext& context, const std::vector<SectionMeasures>& grid,
-                      const CapturedRun& run);
+                      const WalkRecord& run);
 
 }  // namespace sorvane::check

@@ -59,6 +59,10 @@ constexpr auto TEXTS = std::to_array<TextEntry>({
     {"chk_title", "シートのチェック", "Sheet Check"},
     {"chk_none", "問題は見つかりませんでした。", "No problems found."},
     {"chk_running", "チェック中…", "Checking…"},
+    {"chk_more_findings",
+     "{} 行には、このセル以降にさらに {} 件の指摘があります（一覧は最初の {} 件まで）。",
+     "The {} rows hold {} more findings from this cell on, not listed: the list holds the "
+     "first {}."},
     {"chk_col_address", "セル", "Cell"},
     {"chk_col_row", "行", "Row"},
     {"chk_col_text", "内容", "Text"},

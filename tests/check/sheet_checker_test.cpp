@@ -231,6 +231,34 @@ TEST(SheetChecker, SpeaksTheLanguageAsked) {
     EXPECT_EQ(finding_line(*problem), "F4\tKEY_AB\t\"G\"\t" + problem->message);
 }
 
+// A typo in every voice cell: the list keeps its first findings, counts the rest by row,
+// and still ends with the measure order.
+TEST(SheetChecker, AFloodOfFindingsIsListedWithinBounds) {
+    constexpr int SECTIONS = 2, MEASURES = 100, VOICES = 10;
+    ScoreSheet sheet(SECTIONS);
+    sheet.tempo("8", "4=120");
+    for (int s = 0; s < SECTIONS; ++s) {
+        sheet.measures(MEASURES, 2, 4, s, s * MEASURES + 1);
+        for (int col = 2; col < 2 + 4 * MEASURES; ++col) {
+            for (int voice = 1; voice <= VOICES; ++voice) {
+                sheet.right(voice, col, "zz", s).left(voice, col, "zz", s);
+            }
+        }
+    }
+    const auto findings = check(std::move(sheet));
+    constexpr std::size_t TYPOS = SECTIONS * 4 * MEASURES * 2 * VOICES;
+    ASSERT_EQ(findings.size(), FindingList::KEPT_FINDINGS + 2 * VOICES + 1);
+    std::size_t counted = FindingList::KEPT_FINDINGS;
+    for (std::size_t at = FindingList::KEPT_FINDINGS; at + 1 < findings.size(); ++at) {
+        EXPECT_EQ(findings[at].key, "chk_more_findings");
+        const std::string& message = findings[at].message;
+        const std::size_t number = message.find("hold ") + 5;
+        counted += std::stoul(message.substr(number));
+    }
+    EXPECT_EQ(counted, TYPOS);
+    EXPECT_EQ(findings.back().key, "chk_measure_order");
+}
+
 TEST(SheetChecker, TheSampleScoreHasNoProblem) {
     const auto workbook = xlsx::Workbook::open(SORVANE_EXAMPLES_DIR "/ode_to_joy.xlsx");
     const auto reading = score::read_row_map_file(SORVANE_EXAMPLES_DIR "/sorvane.conf");
