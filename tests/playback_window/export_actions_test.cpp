@@ -133,6 +133,29 @@ class ExportActionsTest : public QObject {
         QTRY_COMPARE(program_.count_lines(error), 1);
     }
 
+    // A loaded workbook is never what an export writes over, under its own name or a link's:
+    // "Error: " and why, and the workbook as it was.
+    void a_loaded_workbook_is_never_written_over() {
+        program_.start(false);
+        const QString workbook = path_of("song.xlsx");
+        QVERIFY(QFile::copy(test::SAMPLE_SCORE, workbook));
+        QVERIFY(QFile::link(workbook, path_of("song_link.mid")));
+        program_.load(workbook);
+        PlaybackWindow* window = program_.open_window();
+        ProgramFixture::click_item(window->file_list, "song.xlsx");
+        ProgramFixture::click_item(window->sheet_list, QString::fromStdString(test::SAMPLE_SHEET));
+        const std::string before = bytes_of(workbook);
+        for (const QString& target : {workbook, path_of("song_link.mid")}) {
+            program_.dialogs->answers.push_back(target);
+            window->export_actions->btn_export_midi->click();
+            QTRY_COMPARE(
+                program_.count_lines("Error: cannot write " + target + ": it is a file being read"),
+                1);
+            QTRY_VERIFY(window->export_actions->progress_dialog() == nullptr);
+        }
+        QCOMPARE(bytes_of(workbook), before);
+    }
+
     // The program's renderer renders into the chosen file; Cancel in the progress dialog
     // ends an export and leaves no file.
     void audio_export_renders_and_cancels() {
