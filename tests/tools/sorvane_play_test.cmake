@@ -6,6 +6,24 @@ function(expect_same actual expected what)
     endif()
 endfunction()
 
+# The sample score as ${WORK_DIR}/NAME.xlsx with texts of its cells replaced: the arguments
+# after the name go in pairs, a text and the one that takes its place.
+function(edited_sample name)
+    set(dir ${WORK_DIR}/${name})
+    file(REMOVE_RECURSE ${dir})
+    file(ARCHIVE_EXTRACT INPUT ${WORKBOOK} DESTINATION ${dir})
+    file(READ ${dir}/xl/sharedStrings.xml strings)
+    set(pairs ${ARGN})
+    while(pairs)
+        list(POP_FRONT pairs from to)
+        string(REPLACE "<t>${from}</t>" "<t>${to}</t>" strings "${strings}")
+    endwhile()
+    file(WRITE ${dir}/xl/sharedStrings.xml "${strings}")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${WORK_DIR}/${name}.xlsx --format=zip
+            "[Content_Types].xml" _rels docProps xl
+        WORKING_DIRECTORY ${dir})
+endfunction()
+
 # The log, in both languages.
 foreach(lang jp en)
     execute_process(COMMAND ${PLAYER} --lang ${lang} ${WORKBOOK} "Ode to Joy"
@@ -67,17 +85,8 @@ expect_same("${status};${log}" "0;--- Playback Started ---\n--- Playback Finishe
 
 # A piece that never ends: the sample score with its D.S. al Coda made a D.C. and its To
 # Coda taken away.
-set(endless_dir ${WORK_DIR}/endless)
-file(REMOVE_RECURSE ${endless_dir})
-file(ARCHIVE_EXTRACT INPUT ${WORKBOOK} DESTINATION ${endless_dir})
-file(READ ${endless_dir}/xl/sharedStrings.xml strings)
-string(REPLACE "<t>D.S. al Coda</t>" "<t>D.C.</t>" strings "${strings}")
-string(REPLACE "<t>To Coda</t>" "<t>-</t>" strings "${strings}")
-file(WRITE ${endless_dir}/xl/sharedStrings.xml "${strings}")
+edited_sample(endless "D.S. al Coda" "D.C." "To Coda" "-")
 set(endless ${WORK_DIR}/endless.xlsx)
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${endless} --format=zip
-        "[Content_Types].xml" _rels docProps xl
-    WORKING_DIRECTORY ${endless_dir})
 
 # --max-columns stops it after so many played columns, as Stop does.
 execute_process(COMMAND ${PLAYER} --lang en --max-columns 5 --trace ${WORK_DIR}/limited.trace
@@ -122,16 +131,8 @@ foreach(case "TERM;143" "INT;130")
 endforeach()
 
 # A run that ends with "Error: " exits with 3: here a tempo that is no number.
-set(bad_tempo_dir ${WORK_DIR}/bad_tempo)
-file(REMOVE_RECURSE ${bad_tempo_dir})
-file(ARCHIVE_EXTRACT INPUT ${WORKBOOK} DESTINATION ${bad_tempo_dir})
-file(READ ${bad_tempo_dir}/xl/sharedStrings.xml strings)
-string(REPLACE "<t>4=100</t>" "<t>4=fast</t>" strings "${strings}")
-file(WRITE ${bad_tempo_dir}/xl/sharedStrings.xml "${strings}")
+edited_sample(bad_tempo "4=100" "4=fast")
 set(bad_tempo ${WORK_DIR}/bad_tempo.xlsx)
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${bad_tempo} --format=zip
-        "[Content_Types].xml" _rels docProps xl
-    WORKING_DIRECTORY ${bad_tempo_dir})
 execute_process(COMMAND ${PLAYER} --lang en --trace ${WORK_DIR}/failed_run.trace ${bad_tempo}
         "Ode to Joy"
     OUTPUT_VARIABLE out ERROR_QUIET RESULT_VARIABLE status)
