@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "app/output_combo.h"
+#include "widgets/line_sized.h"
 #include "widgets/widget_look.h"
 
 namespace sorvane::app {
@@ -17,14 +18,6 @@ namespace sorvane::app {
 namespace {
 
 const QColor LOAD_BUTTON_BACKGROUND{"#e1f5fe"};
-
-void set_size_in_chars(QPlainTextEdit* area, int chars, int lines) {
-    const QFontMetrics metrics = area->fontMetrics();
-    const int chrome =
-        2 * (area->frameWidth() + static_cast<int>(std::ceil(area->document()->documentMargin())));
-    area->setFixedSize(chars * metrics.averageCharWidth() + chrome,
-                       lines * metrics.lineSpacing() + chrome);
-}
 
 QPushButton* coloured_button(QWidget* parent, const QColor& colour) {
     auto* button = new QPushButton(parent);
@@ -87,11 +80,11 @@ void MainWindow::create_menu(const TextLookup& t) {
     log_header->addWidget(reading_label, 1);
     column->addLayout(log_header);
 
-    log_area = new QPlainTextEdit(this);
+    // 65 characters by 10 lines at the window's size; the log takes what the window grows.
+    log_area = new widgets::LineSized<QPlainTextEdit>(this, {65, 10}, {30, 3});
     // The user may type into the log; the program's own lines need no undo.
     log_area->setUndoRedoEnabled(false);
-    set_size_in_chars(log_area, 65, 10);
-    widgets::add_row(column, log_area, Qt::AlignHCenter, {20, 2, 20, 2});
+    widgets::add_row(column, log_area, {}, {20, 2, 20, 2}, 1);
 
     QWidget* log_btn_frame = nullptr;
     QGridLayout* grid = widgets::grid_frame(this, log_btn_frame);
@@ -105,9 +98,7 @@ void MainWindow::create_menu(const TextLookup& t) {
 
     btn_close = new QPushButton(this);
     widgets::set_width_in_chars(btn_close, 22);
-    widgets::add_row(column, btn_close, Qt::AlignHCenter, {0, 40, 0, 0});
-
-    column->addStretch();
+    widgets::add_row(column, btn_close, Qt::AlignHCenter, {0, 40, 0, 10});
     relabel(t);
 }
 

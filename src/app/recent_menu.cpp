@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QFileInfo>
 #include <QMenu>
+#include <QStyle>
 #include <algorithm>
 
 #include "app/app_settings.h"
@@ -45,7 +46,8 @@ RecentMenu::RecentMenu(AppSettings& settings, TextLookup t, OpenFile open, QWidg
         setText(QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())));
         width = std::max(width, sizeHint().width());
     }
-    setFixedWidth(width);
+    // Room for the menu's arrow after the longer label, so that it is not crammed against it.
+    setFixedWidth(width + style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, this));
     connect(menu_, &QMenu::aboutToShow, this, &RecentMenu::rebuild);
     relabel();
 }

@@ -33,7 +33,6 @@
 #include "playback_window/playback_window.h"
 #include "text/unicode_text.h"
 #include "texts/interface_texts.h"
-#include "widgets/window_growth.h"
 
 namespace sorvane::app {
 
@@ -81,10 +80,6 @@ SorvaneApp::SorvaneApp(std::unique_ptr<MainWindow> root, AppSeams seams,
     std::filesystem::current_path(base_dir_, ignored);
 
     root_->setWindowTitle(qt("title"));
-    root_->resize(MAIN_WINDOW_SIZE);
-    root_->move(main_window_position(root_->screen()->geometry().size()));
-    restore_geometry(root_.get(), *settings_, Setting::main_window);
-
     root_->create_menu([this](std::string_view key) { return qt(key); });
     log_relay_ = std::make_unique<LogRelay>(root_->log_area);
     watcher_ = std::make_unique<WorkbookWatcher>(
@@ -156,7 +151,11 @@ void SorvaneApp::add_desktop_conventions() {
     file_drop_ = new FileDrop([this](const QStringList& paths) { open_files(paths); }, root_.get());
     file_drop_->watch(root_.get());
     file_drop_->watch(root_->log_area->viewport());
-    new widgets::WindowGrowth(root_.get(), MAIN_WINDOW_SIZE, {{root_->log_area, 1.0, 1.0}});
+    // Once every widget is in its layout, which keeps the window from shrinking below what
+    // they need: the classic size, or more when the widgets need more.
+    root_->resize(MAIN_WINDOW_SIZE.expandedTo(root_->sizeHint()));
+    root_->move(main_window_position(root_->screen()->geometry().size()));
+    restore_geometry(root_.get(), *settings_, Setting::main_window);
     remember_practice_choices();
 }
 

@@ -29,9 +29,9 @@
 #include "playback_window/score_window.h"
 #include "playback_window/setting_spin_box.h"
 #include "playback_window/window_placement.h"
+#include "widgets/line_sized.h"
 #include "widgets/screen_fit.h"
 #include "widgets/widget_look.h"
-#include "widgets/window_growth.h"
 #include "workbooks/loaded_files.h"
 #include "workbooks/playable_sheets.h"
 
@@ -54,11 +54,11 @@ QStringList to_qt(const std::vector<std::string>& texts) {
     return list;
 }
 
+// A list of `lines` lines at the window's size, of two at the least.
 QListWidget* list_box(QWidget* parent, int lines) {
-    auto* list = new QListWidget(parent);
+    auto* list = new widgets::LineSized<QListWidget>(parent, {0, lines}, {0, 2});
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     keep_selection_on_empty_clicks(list);
-    list->setFixedHeight(lines * list->fontMetrics().lineSpacing() + 2 * list->frameWidth() + 4);
     return list;
 }
 
@@ -101,13 +101,14 @@ PlaybackWindow::PlaybackWindow(session::PlaybackSession& session, workbooks::Loa
     // Close destroys the window; a run under way goes on without it.
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(qt("play_title"));
-    resize(WINDOW_SIZE);
-    move(playback_window_position(QRect(main_window->pos(), main_window->size()), WINDOW_SIZE,
-                                  widgets::available_area(main_window)));
     build_widgets(std::move(seams));
+    // As large as the layout wants, which is more than the window's classic size: nothing
+    // may overlap. The layout keeps the window from shrinking below what it needs.
+    const QSize size = WINDOW_SIZE.expandedTo(sizeHint());
+    resize(size);
+    move(playback_window_position(QRect(main_window->pos(), main_window->size()), size,
+                                  widgets::available_area(main_window)));
     connect_actions();
-    // The lists take what the window grows; the sheet list, the longer one, the most.
-    new widgets::WindowGrowth(this, WINDOW_SIZE, {{file_list, 0, 0.4}, {sheet_list, 0, 0.6}});
     new PlaybackShortcuts(this, session_, texts_);
     refresh_lists();
     follow_piece_choice(*this, session_, files_);
@@ -126,7 +127,8 @@ void PlaybackWindow::build_widgets(WindowSeams seams) {
     sw_title_label->setFont(widgets::gothic_font(14, true));
     widgets::add_row(column, sw_title_label, Qt::AlignHCenter, {0, 15, 0, 0});
 
-    widgets::add_row(column, build_list_frame(), {}, {0, 30, 0, 0});
+    // The lists take what the window grows.
+    widgets::add_row(column, build_list_frame(), {}, {0, 30, 0, 0}, 1);
     mute_panel = new MutePanel(texts_, this);
     mute_panel->show_muted(session_.muted_voices());
     widgets::add_row(column, side_by_side(this, {build_play_frame(), mute_panel}), Qt::AlignHCenter,
@@ -139,7 +141,6 @@ void PlaybackWindow::build_widgets(WindowSeams seams) {
 
     sw_btn_close = sized_button(this, 14);
     widgets::add_row(column, sw_btn_close, Qt::AlignHCenter, {0, 25, 0, 10});
-    column->addStretch();
     relabel();
 }
 
@@ -160,10 +161,11 @@ QWidget* PlaybackWindow::build_list_frame() {
     }
     widgets::add_row(column, top_btn_f, Qt::AlignHCenter, {0, 0, 0, 5});
 
+    // The sheet list, the longer one, takes more of what the window grows.
     file_list = list_box(ctrl_container, 4);
-    widgets::add_row(column, file_list, {}, {20, 0, 20, 0});
+    widgets::add_row(column, file_list, {}, {20, 0, 20, 0}, 2);
     sheet_list = list_box(ctrl_container, 6);
-    widgets::add_row(column, sheet_list, {}, {20, 5, 20, 5});
+    widgets::add_row(column, sheet_list, {}, {20, 5, 20, 5}, 3);
     sw_btn_check = sized_button(ctrl_container, 20);
     sw_btn_score = sized_button(ctrl_container, 20);
     widgets::add_row(column, side_by_side(ctrl_container, {sw_btn_check, sw_btn_score}),

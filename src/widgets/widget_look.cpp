@@ -1,6 +1,8 @@
 #include "widgets/widget_look.h"
 
+#include <QAbstractSpinBox>
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,6 +40,11 @@ int needed_width(const QWidget* widget, int chars) {
     if (const auto* button = qobject_cast<const QPushButton*>(widget)) {
         return std::max(width, button->fontMetrics().horizontalAdvance(button->text()) + chrome);
     }
+    // A drop-down list shows its longest name whole, a spin box its widest number.
+    if (qobject_cast<const QComboBox*>(widget) != nullptr ||
+        qobject_cast<const QAbstractSpinBox*>(widget) != nullptr) {
+        return std::max(width, widget->minimumSizeHint().width());
+    }
     return width;
 }
 
@@ -66,10 +73,10 @@ void set_width_in_chars(QWidget* widget, int chars) {
 }
 
 void fit_button_labels(QWidget* window) {
-    for (QPushButton* button : window->findChildren<QPushButton*>()) {
-        const QVariant chars = button->property(width_in_chars_property);
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        const QVariant chars = widget->property(width_in_chars_property);
         if (chars.isValid()) {
-            button->setFixedWidth(needed_width(button, chars.toInt()));
+            widget->setFixedWidth(needed_width(widget, chars.toInt()));
         }
     }
 }
@@ -90,11 +97,12 @@ QColor background(const QPushButton* button) {
     return button->palette().color(QPalette::Button);
 }
 
-void add_row(QBoxLayout* column, QWidget* widget, Qt::Alignment alignment, QMargins padding) {
+void add_row(QBoxLayout* column, QWidget* widget, Qt::Alignment alignment, QMargins padding,
+             int stretch) {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(padding);
     row->addWidget(widget, 0, alignment);
-    column->addLayout(row);
+    column->addLayout(row, stretch);
 }
 
 QGridLayout* grid_frame(QWidget* parent, QWidget*& frame) {

@@ -24,8 +24,8 @@ QFont arial_font(int point_size);
 // button whose label needs more gets the width of its label.
 void set_width_in_chars(QWidget* widget, int chars);
 
-// After relabelling: fits every button of `window` that was given a width in characters
-// to its new label, in the same way.
+// After relabelling: fits every widget of `window` that was given a width in characters
+// to its new label or names, in the same way.
 void fit_button_labels(QWidget* window);
 
 // Gives `button` the height of `lines` lines of its font, plus its frame.
@@ -38,8 +38,10 @@ void set_background(QPushButton* button, const QColor& colour);
 QColor background(const QPushButton* button);
 
 // Puts `widget` on a row of its own in `column`, with padding in pixels around it; an
-// empty `alignment` lets it fill the width.
-void add_row(QBoxLayout* column, QWidget* widget, Qt::Alignment alignment, QMargins padding);
+// empty `alignment` lets it fill the width. A row of `stretch` above 0 takes that share of
+// the height the window grows.
+void add_row(QBoxLayout* column, QWidget* widget, Qt::Alignment alignment, QMargins padding,
+             int stretch = 0);
 
 // A frame laid out as a grid without margins or spacing between its cells.
 QGridLayout* grid_frame(QWidget* parent, QWidget*& frame);

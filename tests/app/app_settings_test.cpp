@@ -238,7 +238,7 @@ class AppSettingsTest : public QObject {
         QVERIFY(!window->practice_panel->count_in_v->isChecked());
         QCOMPARE(app.session().muted_voices(), performance::VoiceMask{0});
         QVERIFY(app.root()->chk_auto_reload->isChecked());
-        QCOMPARE(window->size(), QSize(540, 550));
+        QCOMPARE(window->size(), QSize(540, 550).expandedTo(window->sizeHint()));
         QVERIFY(!QFile::exists(program_->settings_file()));
     }
 

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -67,7 +68,9 @@ class MainWindowTest : public QObject {
         QVERIFY(window.btn_reload_conf->palette().color(QPalette::Button) != light_blue);
 
         // Widths in characters: 28 for the four buttons, 13 for the two log buttons, 22
-        // for Close, 65 for the log area.
+        // for Close, 65 for the log area at the window's own size.
+        window.resize(window.sizeHint());
+        window.layout()->activate();
         QCOMPARE(window.btn_play_win->width(), window.btn_load->width());
         QCOMPARE(window.btn_reload_midi->width(), window.btn_load->width());
         QVERIFY(window.btn_clear_log->width() < window.btn_close->width());

@@ -226,12 +226,14 @@ class PlaybackWindowTest : public QObject {
         QCOMPARE(window->parentWidget(), program_.app->root());
         QVERIFY(window->isWindow());
         QCOMPARE(window->windowTitle(), QStringLiteral("自動演奏設定"));
-        QCOMPARE(window->size(), QSize(540, 550));
+        // 540 by 550, or as much more as its widgets need, for none to overlap another.
+        const QSize size = QSize(540, 550).expandedTo(window->sizeHint());
+        QCOMPARE(window->size(), size);
+        QVERIFY(size.width() == 540 || size.height() > 550);
         // Right of the main window, moved only as far as keeps it whole on the screen.
         const QWidget* root = program_.app->root();
-        QCOMPARE(window->pos(),
-                 playback_window_position(QRect(root->pos(), root->size()), QSize(540, 550),
-                                          root->screen()->availableGeometry()));
+        QCOMPARE(window->pos(), playback_window_position(QRect(root->pos(), root->size()), size,
+                                                         root->screen()->availableGeometry()));
         QCOMPARE(window->sw_title_label->text(), QStringLiteral("自動演奏設定"));
         QVERIFY(window->sw_title_label->font().bold());
         QCOMPARE(window->sw_title_label->font().pointSize(), 14);
