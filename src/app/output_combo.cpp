@@ -6,9 +6,7 @@
 
 namespace sorvane::app {
 
-namespace {
-
-QString shown_name(const midi::OutputOption& output, const OutputCombo::TextLookup& t) {
+QString output_label(const midi::OutputOption& output, const OutputCombo::TextLookup& t) {
     switch (output.kind) {
         case midi::OutputKind::device:
             return QString::fromStdString(output.name);
@@ -19,8 +17,6 @@ QString shown_name(const midi::OutputOption& output, const OutputCombo::TextLook
     }
     return {};
 }
-
-}  // namespace
 
 OutputCombo::OutputCombo(QWidget* parent) : QComboBox(parent) {
     widgets::set_width_in_chars(this, 22);
@@ -35,7 +31,7 @@ void OutputCombo::show_outputs(const std::vector<midi::OutputOption>& outputs,
     const QSignalBlocker quiet(this);
     clear();
     for (const midi::OutputOption& output : outputs) {
-        addItem(shown_name(output, t));
+        addItem(output_label(output, t));
     }
     setCurrentIndex(in_use ? static_cast<int>(*in_use) : -1);
     setToolTip(t("output_tip"));

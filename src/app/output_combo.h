@@ -32,4 +32,8 @@ class OutputCombo : public QComboBox {
     void output_chosen(std::size_t index);
 };
 
+// How an output is named to the person: a device by its name, the synthesizer and none by
+// their texts from `t`.
+QString output_label(const midi::OutputOption& output, const OutputCombo::TextLookup& t);
+
 }  // namespace sorvane::app

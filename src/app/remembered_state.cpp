@@ -31,7 +31,9 @@ bool restore_geometry(QWidget* window, const AppSettings& settings, Setting sett
     if (!kept) {
         return false;
     }
-    const QRect fitted = widgets::fit_on_screens(*kept, widgets::available_areas());
+    // Never smaller than the window's widgets need, which may be more than when it was kept.
+    const QRect wanted(kept->topLeft(), kept->size().expandedTo(window->minimumSizeHint()));
+    const QRect fitted = widgets::fit_on_screens(wanted, widgets::available_areas());
     window->resize(fitted.size());
     window->move(fitted.topLeft());
     return true;

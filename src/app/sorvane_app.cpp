@@ -133,6 +133,16 @@ void SorvaneApp::connect_actions() {
     connect(&session_, &session::PlaybackSession::state_changed, this, &SorvaneApp::show_outputs);
 }
 
+std::string SorvaneApp::output_name() const {
+    const auto in_use = outputs_->in_use();
+    if (!in_use || outputs_->outputs()[*in_use].kind == midi::OutputKind::none) {
+        return {};
+    }
+    return output_label(outputs_->outputs()[*in_use],
+                        [this](std::string_view key) { return qt(key); })
+        .toStdString();
+}
+
 void SorvaneApp::show_outputs() {
     if (root_) {
         root_->output_combo->show_outputs(outputs_->outputs(), outputs_->in_use(),

@@ -18,12 +18,12 @@ WorkbookWatcher::WorkbookWatcher(workbooks::LoadedFiles& files, LogSink log, Tex
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &WorkbookWatcher::file_changed);
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this,
             &WorkbookWatcher::folder_changed);
-    files_.on_change([this] { follow_files(); });
+    listener_ = files_.on_change([this] { follow_files(); });
     follow_files();
 }
 
 WorkbookWatcher::~WorkbookWatcher() {
-    files_.on_change(nullptr);
+    files_.stop_telling(listener_);
 }
 
 void WorkbookWatcher::set_enabled(bool enabled) {

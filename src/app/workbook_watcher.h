@@ -60,6 +60,8 @@ class WorkbookWatcher : public QObject {
     void reading(const QString& name);
 
   private:
+    std::size_t listener_ = 0;  // of the registry's changes
+
     // What a file looked like when last read, to tell a change in its folder apart.
     struct Stamp {
         qint64 size = -1;

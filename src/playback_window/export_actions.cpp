@@ -70,14 +70,19 @@ ExportActions::ExportActions(session::PlaybackSession& session, WindowSeams seam
     row->addWidget(btn_export_midi);
     row->addWidget(btn_export_audio);
     row->addWidget(btn_export_musicxml);
-    btn_export_midi->setEnabled(seams_.dialogs != nullptr);
-    btn_export_audio->setEnabled(seams_.dialogs != nullptr && seams_.make_audio_renderer);
-    btn_export_musicxml->setEnabled(seams_.dialogs != nullptr);
+    offer(true);
     connect(btn_export_midi, &QPushButton::clicked, this, &ExportActions::export_midi);
     connect(btn_export_audio, &QPushButton::clicked, this, &ExportActions::export_audio);
     connect(btn_export_musicxml, &QPushButton::clicked, this, &ExportActions::export_musicxml);
     connect(&progress_timer_, &QTimer::timeout, this, &ExportActions::show_progress);
     relabel();
+}
+
+void ExportActions::offer(bool sheet_chosen) {
+    const bool can_ask = sheet_chosen && seams_.dialogs != nullptr;
+    btn_export_midi->setEnabled(can_ask);
+    btn_export_audio->setEnabled(can_ask && seams_.make_audio_renderer);
+    btn_export_musicxml->setEnabled(can_ask);
 }
 
 QString ExportActions::qt(std::string_view key) const {

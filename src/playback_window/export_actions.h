@@ -38,6 +38,8 @@ class ExportActions : public QWidget {
     void export_musicxml();
     // The labels in the current language.
     void relabel();
+    // The buttons can be pressed while a sheet is chosen (and what each needs is there).
+    void offer(bool sheet_chosen);
 
     // The progress of the export under way, or null.
     QProgressDialog* progress_dialog() const { return progress_; }

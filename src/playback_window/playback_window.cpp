@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <algorithm>
 #include <iostream>
 #include <stdexcept>
@@ -82,6 +83,30 @@ QWidget* side_by_side(QWidget* parent, std::initializer_list<QWidget*> parts) {
 
 }  // namespace
 
+namespace {
+
+QStringList items_of(const QListWidget* list) {
+    QStringList texts;
+    for (int at = 0; at < list->count(); ++at) {
+        texts << list->item(at)->text();
+    }
+    return texts;
+}
+
+// Selects the item `text`, when the list has it, and brings it into view.
+void select_item(QListWidget* list, const QString& text) {
+    const auto found = list->findItems(text, Qt::MatchExactly);
+    if (text.isEmpty() || found.isEmpty()) {
+        return;
+    }
+    list->clearSelection();
+    found.front()->setSelected(true);
+    list->setCurrentItem(found.front());
+    list->scrollToItem(found.front());
+}
+
+}  // namespace
+
 std::optional<std::string> selected_name(const QListWidget* list) {
     const auto items = list->selectedItems();
     if (items.isEmpty()) {
@@ -112,6 +137,11 @@ PlaybackWindow::PlaybackWindow(session::PlaybackSession& session, workbooks::Loa
     new PlaybackShortcuts(this, session_, texts_);
     refresh_lists();
     follow_piece_choice(*this, session_, files_);
+    registry_listener_ = files_.on_change([this] { follow_registry(); });
+}
+
+PlaybackWindow::~PlaybackWindow() {
+    files_.stop_telling(registry_listener_);
 }
 
 QString PlaybackWindow::qt(std::string_view key) const {
@@ -133,6 +163,13 @@ void PlaybackWindow::build_widgets(WindowSeams seams) {
     mute_panel->show_muted(session_.muted_voices());
     widgets::add_row(column, side_by_side(this, {build_play_frame(), mute_panel}), Qt::AlignHCenter,
                      {0, 5, 0, 5});
+    notice_label = new QLabel(this);
+    notice_label->setWordWrap(true);
+    notice_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    notice_label->setStyleSheet(QStringLiteral("color: #b00020;"));
+    // A line kept for it, so that a refusal does not move the widgets below.
+    notice_label->setMinimumHeight(notice_label->fontMetrics().lineSpacing());
+    widgets::add_row(column, notice_label, {}, {20, 0, 20, 0});
     position_panel = new PositionPanel(session_, texts_, this);
     widgets::add_row(column, position_panel, {}, {20, 5, 20, 0});
     export_actions = new ExportActions(
@@ -237,6 +274,7 @@ void PlaybackWindow::connect_actions() {
     connect(sw_btn_reload, &QPushButton::clicked, this, &PlaybackWindow::reload_selected_file);
     connect(sw_btn_remove, &QPushButton::clicked, this, &PlaybackWindow::remove_selected_file);
     connect(file_list, &QListWidget::itemSelectionChanged, this, &PlaybackWindow::on_file_select);
+    connect(sheet_list, &QListWidget::itemSelectionChanged, this, &PlaybackWindow::offer_actions);
     connect(sw_btn_play, &QPushButton::clicked, this, &PlaybackWindow::toggle_play);
     connect(sw_btn_stop, &QPushButton::clicked, this, &PlaybackWindow::stop_playback);
     connect(sw_btn_close, &QPushButton::clicked, this, &QWidget::close);
@@ -248,6 +286,7 @@ void PlaybackWindow::connect_actions() {
     connect(mute_panel, &MutePanel::mutes_changed, &session_,
             &session::PlaybackSession::set_muted_voices);
     connect(practice_panel, &PracticePanel::speed_changed, this, &PlaybackWindow::change_speed);
+    connect(&session_, &session::PlaybackSession::error_logged, notice_label, &QLabel::setText);
 }
 
 void PlaybackWindow::relabel() {
@@ -326,6 +365,42 @@ void PlaybackWindow::refresh_lists() {
     file_list->clear();
     sheet_list->clear();
     file_list->addItems(to_qt(files_.names()));
+    offer_actions();
+}
+
+void PlaybackWindow::follow_registry() {
+    const auto file = selected_name(file_list);
+    const auto sheet = selected_name(sheet_list);
+    const QStringList names = to_qt(files_.names());
+    if (names != items_of(file_list)) {
+        const QSignalBlocker quiet(file_list);  // the sheets are listed below, once
+        file_list->clear();
+        file_list->addItems(names);
+        select_item(file_list, file ? to_qt(*file) : QString());
+    }
+    if (!selected_name(file_list) && names.size() == 1) {
+        select_item(file_list, names.front());
+    }
+    const workbooks::LoadedFile* entry =
+        selected_name(file_list) ? files_.find(*selected_name(file_list)) : nullptr;
+    const QStringList sheets =
+        entry ? to_qt(workbooks::playable_sheets(*entry->wb)) : QStringList();
+    if (sheets != items_of(sheet_list)) {
+        sheet_list->clear();
+        sheet_list->addItems(sheets);
+        select_item(sheet_list, sheet ? to_qt(*sheet) : QString());
+    }
+    if (!selected_name(sheet_list) && sheets.size() == 1 && names.size() == 1) {
+        select_item(sheet_list, sheets.front());
+    }
+    offer_actions();
+}
+
+void PlaybackWindow::offer_actions() {
+    const bool chosen = selected_name(file_list) && selected_name(sheet_list);
+    sw_btn_play->setEnabled(chosen || session_.state() != session::PlayState::idle);
+    sw_btn_check->setEnabled(chosen);
+    export_actions->offer(chosen);
 }
 
 void PlaybackWindow::on_file_select() {
@@ -335,6 +410,7 @@ void PlaybackWindow::on_file_select() {
     if (entry != nullptr) {
         sheet_list->addItems(to_qt(workbooks::playable_sheets(*entry->wb)));
     }
+    offer_actions();
 }
 
 void PlaybackWindow::reload_selected_file() {
@@ -353,13 +429,7 @@ void PlaybackWindow::show_file_reloaded(const std::string& name) {
     if (!sheet) {
         return;
     }
-    const auto found = sheet_list->findItems(to_qt(*sheet), Qt::MatchExactly);
-    if (!found.isEmpty()) {
-        sheet_list->clearSelection();
-        found.front()->setSelected(true);
-        sheet_list->setCurrentItem(found.front());
-        sheet_list->scrollToItem(found.front());
-    }
+    select_item(sheet_list, to_qt(*sheet));
 }
 
 void PlaybackWindow::remove_selected_file() {
@@ -372,6 +442,7 @@ void PlaybackWindow::remove_selected_file() {
 void PlaybackWindow::toggle_play() {
     if (const std::uint64_t run = session_.toggle_play([this] { return prepare_run(); })) {
         started_run_ = run;
+        notice_label->clear();  // a new run: what was refused before is over
     }
 }
 
@@ -432,6 +503,7 @@ void PlaybackWindow::show_state(session::PlayState state, std::uint64_t ended_ru
     }
     show_play_state(sw_btn_play, state, texts_);
     practice_panel->show_speed_in_force(session_.speed_in_force());
+    offer_actions();
 }
 
 void PlaybackWindow::change_speed(double factor) {

@@ -45,9 +45,14 @@ class PlaybackWindow : public QWidget {
     // `seams` give its file dialogs and serve its export buttons.
     PlaybackWindow(session::PlaybackSession& session, workbooks::LoadedFiles& files,
                    WindowTexts texts, QWidget* main_window, WindowSeams seams = {});
+    ~PlaybackWindow() override;
 
     // `refresh_lists`: the registry's names in order; nothing selected, no sheets.
     void refresh_lists();
+    // The registry changed (a workbook loaded, read again or removed, in either window):
+    // the lists show it, keeping what was selected while it is there. When nothing was
+    // selected and one workbook is loaded, it is selected, and its sheet when it has one.
+    void follow_registry();
     // `on_file_select`: the playable sheets of the selected file, or none.
     void on_file_select();
     // `reload_selected_file`: reads the selected file again and keeps the chosen sheet
@@ -104,8 +109,13 @@ class PlaybackWindow : public QWidget {
     ExportActions* export_actions = nullptr;
     PracticePanel* practice_panel = nullptr;
     MutePanel* mute_panel = nullptr;
+    // The last "Error: " line since the last Play: a refusal shows where the person
+    // clicked, also when the main window's log is out of sight.
+    QLabel* notice_label = nullptr;
 
   private:
+    // Play (from idle), Check Sheet and the exports can be pressed while a sheet is chosen.
+    void offer_actions();
     // The score view marks the start measure and the loop that the fields hold.
     void show_practice_range();
     void build_widgets(WindowSeams seams);
@@ -128,6 +138,7 @@ class PlaybackWindow : public QWidget {
     // final resets: a run begun in a window since closed leaves this one as its presses
     // left it.
     std::uint64_t started_run_ = 0;
+    std::size_t registry_listener_ = 0;
 };
 
 // The selected item's text of a single-selection list, or nothing.

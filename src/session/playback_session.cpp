@@ -8,6 +8,7 @@
 #include "midi/panic.h"
 #include "performance/clock.h"
 #include "performance/run_host.h"
+#include "texts/interface_texts.h"
 #include "xlsx/worksheet.h"
 
 namespace sorvane::session {
@@ -22,9 +23,9 @@ constexpr auto POSITION_INTERVAL = std::chrono::milliseconds(33);
 // error.
 class AppRunHost final : public performance::RunHost {
   public:
-    AppRunHost(SessionHost& app, performance::PositionMailbox& positions)
-        : app_(app), positions_(positions) {}
-    void log(std::string line) override { app_.log(line); }
+    AppRunHost(PlaybackSession& session, SessionHost& app, performance::PositionMailbox& positions)
+        : session_(session), app_(app), positions_(positions) {}
+    void log(std::string line) override { session_.log(line); }
     std::string text(std::string_view key) override { return app_.t(key); }
     void position(const performance::RunPosition& where) override { positions_.post(where); }
     void report_failure(std::string_view reason, std::string_view where) override {
@@ -32,6 +33,7 @@ class AppRunHost final : public performance::RunHost {
     }
 
   private:
+    PlaybackSession& session_;
     SessionHost& app_;
     performance::PositionMailbox& positions_;
 };
@@ -46,6 +48,14 @@ PlaybackSession::PlaybackSession(SessionHost& host, QObject* parent)
 }
 
 PlaybackSession::~PlaybackSession() = default;
+
+void PlaybackSession::log(std::string_view message) {
+    host_.log(message);
+    if (message.starts_with("Error: ")) {
+        emit error_logged(
+            QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
+    }
+}
 
 std::uint64_t PlaybackSession::toggle_play(const PrepareRun& prepare) {
     switch (state()) {
@@ -83,7 +93,7 @@ std::uint64_t PlaybackSession::start_run(RunRequest request) {
                  settings = std::move(request.settings)](performance::RunControl& control) {
         host_.wait_for_output();
         const auto row_map = host_.config_offsets();
-        AppRunHost host(host_, positions_);
+        AppRunHost host(*this, host_, positions_);
         const auto clock = host_.make_clock();
         midi::MidiOutput& midi_out = host_.midi_out();
         performance::RunEnvironment environment{host, midi_out, *clock, control,
@@ -99,7 +109,7 @@ std::uint64_t PlaybackSession::start_run(RunRequest request) {
     } catch (const std::system_error& failure) {
         // No worker could be made (the system is out of threads): the run never begins.
         std::fprintf(stderr, "Error: %s\n", failure.what());
-        host_.log(std::string("Error: ") + failure.what());
+        log(std::string("Error: ") + failure.what());
         set_state(false, false);
         return 0;
     }
@@ -125,8 +135,13 @@ void PlaybackSession::panic() {
     try {
         midi::send_panic(host_.midi_out());
     } catch (const std::exception& failure) {
-        host_.log(std::string("Error: ") + failure.what());
+        log(std::string("Error: ") + failure.what());
+        return;
     }
+    // A press that changes nothing audible still says that it reached the output.
+    const std::string output = host_.output_name();
+    host_.log(output.empty() ? host_.t("msg_panic_no_output")
+                             : texts::fill(host_.t("msg_panic_sent"), {output}));
 }
 
 void PlaybackSession::final_reset(std::uint64_t run) {

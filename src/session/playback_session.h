@@ -69,8 +69,9 @@ class PlaybackSession : public QObject {
     // The program's language has switched: emits `language_changed`.
     void language_switched();
 
-    // `log`: the program's log, which runs write to. Any thread.
-    void log(std::string_view message) { host_.log(message); }
+    // `log`: the program's log, which runs write to. Any thread; an "Error: " line is also
+    // given to `error_logged`.
+    void log(std::string_view message);
     // The row map a run would take now.
     std::shared_ptr<const score::RowMap> row_map() const { return host_.config_offsets(); }
 
@@ -97,6 +98,9 @@ class PlaybackSession : public QObject {
     void position_changed(const sorvane::performance::RunPosition& position);
     // The piece shown, or its length, changed.
     void piece_changed();
+    // An "Error: " line went to the log: a refusal of Play, a failed export, a failed run.
+    // Emitted on the thread that logged it; a window takes it on its own thread.
+    void error_logged(const QString& line);
 
   private:
     std::uint64_t play(RunRequest request);

@@ -24,6 +24,9 @@ class SessionHost {
 
     // `midi_out`: the output a run sends on.
     virtual midi::MidiOutput& midi_out() = 0;
+    // UI thread: the output in use as the person knows it (a device's name, the built-in
+    // synthesizer in the language in force); empty while runs sound through none.
+    virtual std::string output_name() const { return {}; }
 
     // A run's worker, before it looks at `midi_out`: returns once no output is being
     // opened, so that a run started meanwhile is not played without it. Never on the UI

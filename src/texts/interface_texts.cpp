@@ -191,6 +191,9 @@ constexpr auto TEXTS = std::to_array<TextEntry>({
     {"msg_output_none", "MIDI出力なし: 演奏はログにのみ書かれます。",
      "No MIDI output: runs are written to the log only."},
     {"play_panic", "全音停止", "Panic"},
+    {"msg_panic_sent", "全音停止を {} に送りました。", "All notes off sent to {}."},
+    {"msg_panic_no_output", "MIDI出力がないため、全音停止は何も送りませんでした。",
+     "No MIDI output: Panic had nothing to silence."},
     // The settings file: what the program does when it cannot use it.
     {"msg_settings_not_file",
      "設定ファイル {} "

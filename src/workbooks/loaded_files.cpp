@@ -103,9 +103,20 @@ bool LoadedFiles::remove_file(std::string_view name) {
     return removed;
 }
 
+std::size_t LoadedFiles::on_change(std::function<void()> changed) {
+    listeners_.emplace_back(next_listener_, std::move(changed));
+    return next_listener_++;
+}
+
+void LoadedFiles::stop_telling(std::size_t listener) {
+    std::erase_if(listeners_, [listener](const auto& entry) { return entry.first == listener; });
+}
+
 void LoadedFiles::notify() const {
-    if (changed_) {
-        changed_();
+    // A copy: a listener may stop listening while it is told.
+    const auto listeners = listeners_;
+    for (const auto& listener : listeners) {
+        listener.second();
     }
 }
 

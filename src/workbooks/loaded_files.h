@@ -66,8 +66,10 @@ class LoadedFiles {
     // The files the entries were read from: nothing the program writes may replace them.
     std::vector<std::filesystem::path> paths() const;
 
-    // `changed` is called after every load, reload and removal (one at a time, UI thread).
-    void on_change(std::function<void()> changed) { changed_ = std::move(changed); }
+    // `changed` is called after every load, reload and removal (one at a time, UI thread),
+    // until `stop_telling` is given the number this returns.
+    std::size_t on_change(std::function<void()> changed);
+    void stop_telling(std::size_t listener);
 
   private:
     LoadedFile* find_mutable(std::string_view name);
@@ -75,7 +77,8 @@ class LoadedFiles {
 
     LogSink log_;
     TextLookup t_;
-    std::function<void()> changed_;
+    std::vector<std::pair<std::size_t, std::function<void()>>> listeners_;
+    std::size_t next_listener_ = 0;
     std::vector<std::pair<std::string, LoadedFile>> entries_;
 };
 

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "program_fixture.h"
+#include "texts/interface_texts.h"
 
 namespace sorvane::playback {
 
@@ -47,6 +48,21 @@ class PanicButtonTest : public QObject {
         }
         QTRY_COMPARE(sent(), (std::vector<std::array<int, 3>>{
                                  {0x80, 60, 64}, {0x80, 67, 64}, {0xB0, 123, 0}, {0xB0, 120, 0}}));
+    }
+
+    // Panic says in the log where it sent its messages, or that there was nowhere to send.
+    void panicSaysWhereItWent() {
+        program_.start(false);
+        PlaybackWindow* window = program_.open_window();
+        window->sw_btn_panic->click();
+        QTRY_COMPARE(program_.count_lines(program_.text("msg_panic_no_output")), 1);
+        fake_portmidi::script().devices = {{"Test Synth", false, true}};
+        program_.app->root()->btn_reload_midi->click();
+        window->sw_btn_panic->click();
+        const QString sent = QString::fromStdString(
+            texts::fill(program_.app->t("msg_panic_sent"), {"Test Synth"}));
+        QTRY_COMPARE(program_.count_lines(sent), 1);
+        QVERIFY(!fake_portmidi::record().written.empty());
     }
 
     void panicFollowsTheLanguage() {

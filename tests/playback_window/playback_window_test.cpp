@@ -329,14 +329,46 @@ class PlaybackWindowTest : public QObject {
         QVERIFY(window->sheet_list->selectedItems().isEmpty());
     }
 
-    void aFileLoadedMeanwhileShowsAfterRefresh() {
+    // A workbook loaded while the window is open shows at once; the only workbook and its
+    // only sheet are chosen for the person, and Refresh List still starts from nothing.
+    void aFileLoadedMeanwhileShowsAtOnce() {
         program_.start(false);
         PlaybackWindow* window = program_.open_window();
+        QVERIFY(!window->sw_btn_play->isEnabled());
+        QVERIFY(!window->sw_btn_check->isEnabled());
+        QVERIFY(!window->export_actions->btn_export_midi->isEnabled());
         program_.load(SAMPLE_SCORE);
-        QCOMPARE(window->file_list->count(), 0);
+        QCOMPARE(ProgramFixture::selected_texts(window->file_list), QStringList{"ode_to_joy.xlsx"});
+        QCOMPARE(ProgramFixture::selected_texts(window->sheet_list),
+                 QStringList{QString::fromStdString(test::SAMPLE_SHEET)});
+        QVERIFY(window->sw_btn_play->isEnabled());
+        QVERIFY(window->sw_btn_check->isEnabled());
+        QVERIFY(window->export_actions->btn_export_midi->isEnabled());
         window->sw_btn_refresh->click();
         QCOMPARE(ProgramFixture::texts_of(window->file_list), QStringList{"ode_to_joy.xlsx"});
         QVERIFY(window->file_list->selectedItems().isEmpty());
+        QVERIFY(!window->sw_btn_play->isEnabled());
+    }
+
+    // A second workbook joins the list without taking the selection away; one removed
+    // leaves it, and the selection with it.
+    void theListsFollowTheRegistryKeepingTheChoice() {
+        program_.start(false);
+        const QString second = folder_path("b", "other.xlsx");
+        sorvane::test::write_workbook(second.toStdString(),
+                                      {sorvane::test::playable("A"), sorvane::test::playable("B")});
+        PlaybackWindow* window = program_.choose_sample();
+        program_.load(second);
+        QCOMPARE(ProgramFixture::texts_of(window->file_list),
+                 (QStringList{"ode_to_joy.xlsx", "other.xlsx"}));
+        QCOMPARE(ProgramFixture::selected_texts(window->file_list), QStringList{"ode_to_joy.xlsx"});
+        QCOMPARE(ProgramFixture::selected_texts(window->sheet_list),
+                 QStringList{QString::fromStdString(test::SAMPLE_SHEET)});
+        QVERIFY(program_.app->loaded_files.remove_file("ode_to_joy.xlsx"));
+        QCOMPARE(ProgramFixture::texts_of(window->file_list), QStringList{"other.xlsx"});
+        QCOMPARE(ProgramFixture::selected_texts(window->file_list), QStringList{"other.xlsx"});
+        QVERIFY(window->sheet_list->selectedItems().isEmpty());  // two sheets: the person picks
+        QVERIFY(!window->sw_btn_play->isEnabled());
     }
 
     void reloadKeepsTheChosenSheetWhileItIsPlayable_data() {
@@ -589,7 +621,24 @@ class PlaybackWindowTest : public QObject {
         }
     }
 
-    void playOnASheetTheWorkbookNoLongerHasStartsNothing() {
+    // A refusal shows under the buttons too, where the person clicked, until the next Play.
+    void aRefusalShowsInTheWindow() {
+        program_.start(false);
+        PlaybackWindow* window = program_.choose_sample();
+        QVERIFY(window->notice_label->text().isEmpty());
+        window->speed_v->setText("abc");
+        window->sw_btn_play->click();
+        const QString refusal = program_.log_lines().last();
+        QVERIFY2(refusal.startsWith("Error: ") && refusal.contains("abc"), qPrintable(refusal));
+        QTRY_COMPARE(window->notice_label->text(), refusal);
+        window->speed_v->setText("1.0");
+        window->sw_btn_play->click();
+        QVERIFY(window->notice_label->text().isEmpty());
+        window->sw_btn_stop->click();
+        program_.wait_for_ends(1);
+    }
+
+    void aSheetTheWorkbookNoLongerHasLeavesTheList() {
         program_.start(false);
         const QString first = folder_path("a", "book.xlsx");
         const QString second = folder_path("b", "book.xlsx");
@@ -600,11 +649,10 @@ class PlaybackWindowTest : public QObject {
         ProgramFixture::click_item(window->file_list, "book.xlsx");
         ProgramFixture::click_item(window->sheet_list, "Old");
         program_.load(second);
-        window->sw_btn_play->click();
-        const QString last = program_.log_lines().last();
-        QVERIFY2(last.startsWith("Error: ") && last.contains("Old"), qPrintable(last));
-        expect_state(window, false, false, "play_btn_play", LIGHTBLUE);
-        QCOMPARE(program_.app->conductor().latest_run(), std::uint64_t{0});
+        // The list follows the workbook now read under that name: the old sheet is gone
+        // from it, and the only sheet of the only workbook is chosen in its place.
+        QCOMPARE(ProgramFixture::texts_of(window->sheet_list), QStringList{"New"});
+        QCOMPARE(ProgramFixture::selected_texts(window->sheet_list), QStringList{"New"});
     }
 
     void spinArrowsStopAtTheEnds_data() {
