@@ -59,8 +59,8 @@ class PanicButtonTest : public QObject {
         fake_portmidi::script().devices = {{"Test Synth", false, true}};
         program_.app->root()->btn_reload_midi->click();
         window->sw_btn_panic->click();
-        const QString sent = QString::fromStdString(
-            texts::fill(program_.app->t("msg_panic_sent"), {"Test Synth"}));
+        const QString sent =
+            QString::fromStdString(texts::fill(program_.app->t("msg_panic_sent"), {"Test Synth"}));
         QTRY_COMPARE(program_.count_lines(sent), 1);
         QVERIFY(!fake_portmidi::record().written.empty());
     }
