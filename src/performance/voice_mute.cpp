@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "score/voices.h"
 
@@ -41,6 +43,26 @@ VoiceMask parse_voice_list(std::string_view list) {
         }
         list.remove_prefix(comma + 1);
     }
+}
+
+std::string voice_list_text(VoiceMask voices) {
+    std::string list;
+    const auto add = [&list](std::string_view item) {
+        list += (list.empty() ? "" : ",") + std::string(item);
+    };
+    for (const auto& [hand, name] :
+         {std::pair{RIGHT_HAND_VOICES, "R"}, std::pair{LEFT_HAND_VOICES, "L"}}) {
+        if ((voices & hand) == hand) {
+            add(name);
+            continue;
+        }
+        for (int track = 0; track < score::TRACK_COUNT; ++track) {
+            if ((voice_bit(track) & hand) != 0 && has_voice(voices, track)) {
+                add(std::string(name) + "_" + std::to_string(score::voice_number(track)));
+            }
+        }
+    }
+    return list;
 }
 
 notation::TrackPitches audible_notes(const notation::TrackPitches& pitches, VoiceMask muted) {

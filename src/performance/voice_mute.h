@@ -25,6 +25,10 @@ inline constexpr bool has_voice(VoiceMask voices, int track) {
 // separated by commas ("R_3,L_1"). Throws std::invalid_argument naming what it cannot read.
 VoiceMask parse_voice_list(std::string_view list);
 
+// The list that names `voices` as `parse_voice_list` reads it: a whole hand as "R" or "L",
+// other voices one by one, the right hand first ("R,L_3"); empty for no voice.
+std::string voice_list_text(VoiceMask voices);
+
 // The voices of `pitches` that are not in `muted`: what a step lets be heard and logs.
 notation::TrackPitches audible_notes(const notation::TrackPitches& pitches, VoiceMask muted);
 

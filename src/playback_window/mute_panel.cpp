@@ -13,6 +13,19 @@ namespace {
 
 constexpr int VOICE_BUTTON_CHARS = 2;
 constexpr int HAND_BUTTON_CHARS = 5;
+// A muted voice is unmistakable: pressed in, red, its label white.
+const QColor MUTED_BACKGROUND{"#d32f2f"};
+
+void show_muted_look(QPushButton* button) {
+    if (button->isChecked()) {
+        widgets::set_background(button, MUTED_BACKGROUND);
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::ButtonText, Qt::white);
+        button->setPalette(palette);
+    } else {
+        button->setPalette(QPalette());
+    }
+}
 
 }  // namespace
 
@@ -42,6 +55,7 @@ QPushButton* MutePanel::toggle(const QString& text) {
     auto* button = new QPushButton(text, this);
     button->setCheckable(true);
     connect(button, &QPushButton::toggled, this, &MutePanel::pass_on_change);
+    connect(button, &QPushButton::toggled, button, [button] { show_muted_look(button); });
     return button;
 }
 
@@ -74,6 +88,9 @@ void MutePanel::show_muted(performance::VoiceMask muted) {
         const bool in_hand = score::is_right_hand(track) ? right : left;
         const QSignalBlocker hold(voices[track]);
         voices[track]->setChecked(!in_hand && performance::has_voice(muted, track));
+    }
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        show_muted_look(button);
     }
 }
 

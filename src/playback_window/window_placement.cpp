@@ -1,5 +1,7 @@
 #include "playback_window/window_placement.h"
 
+#include <algorithm>
+
 #include "widgets/screen_fit.h"
 
 namespace sorvane::playback {
@@ -16,7 +18,9 @@ bool fits_across(int x, int width, const QRect& area) {
 }  // namespace
 
 QPoint playback_window_position(const QRect& main, QSize size, const QRect& area) {
-    const QPoint right = main.topLeft() + QPoint(OFFSET_RIGHT_OF_MAIN, 0);
+    // A main window grown wider than its classic 500 pixels keeps the same gap.
+    const QPoint right =
+        main.topLeft() + QPoint(std::max(OFFSET_RIGHT_OF_MAIN, main.width() + GAP), 0);
     if (area.isEmpty() || area.contains(QRect(right, size))) {
         return right;
     }

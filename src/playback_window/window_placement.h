@@ -7,7 +7,8 @@
 // Where a new playback window opens, as plain rectangles.
 namespace sorvane::playback {
 
-// The playback window opens 515 pixels right of the main window's left edge, level with it.
+// The playback window opens 515 pixels right of the main window's left edge, level with it,
+// or 15 pixels right of its right edge when it is wider than 500.
 inline constexpr int OFFSET_RIGHT_OF_MAIN = 515;
 
 // The place of a playback window of `size` beside the main window `main` on the screen

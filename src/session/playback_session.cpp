@@ -76,6 +76,11 @@ std::uint64_t PlaybackSession::toggle_play(const PrepareRun& prepare) {
 
 std::uint64_t PlaybackSession::play(RunRequest request) {
     host_.log(host_.t("play_btn_play") + ": " + request.sheet_name);
+    // Muted voices write no step lines: the log says that they are silent, not absent.
+    if (muted_voices_ != 0) {
+        host_.log(texts::fill(host_.t("msg_muted_voices"),
+                              {performance::voice_list_text(muted_voices_)}));
+    }
     last_position_.reset();
     survey_.show(request, host_.config_offsets());
     // The run's live controls are in place before the state is shown, so that the window

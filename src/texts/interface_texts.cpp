@@ -222,6 +222,7 @@ constexpr auto TEXTS = std::to_array<TextEntry>({
     {"play_count_in", "カウントイン", "Count-in"},
     {"play_metronome", "メトロノーム", "Metronome"},
     {"play_mute", "ミュート:", "Mute:"},
+    {"msg_muted_voices", "ミュート中の声部: {}", "Muted voices: {}"},
     {"play_mute_right", "右手", "Right"},
     {"play_mute_left", "左手", "Left"},
     {"play_speed_in_force", "演奏中の速度: ", "Speed in force: "},

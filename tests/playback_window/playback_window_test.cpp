@@ -9,11 +9,13 @@
 
 #include "midi/instruments.h"
 #include "performance/performance_length.h"
+#include "playback_window/mute_panel.h"
 #include "playback_window/position_panel.h"
 #include "playback_window/setting_spin_box.h"
 #include "playback_window/window_placement.h"
 #include "program_fixture.h"
 #include "test_workbook_writer.h"
+#include "texts/interface_texts.h"
 #include "widgets/widget_look.h"
 
 namespace sorvane::playback {
@@ -636,6 +638,22 @@ class PlaybackWindowTest : public QObject {
         QVERIFY(window->notice_label->text().isEmpty());
         window->sw_btn_stop->click();
         program_.wait_for_ends(1);
+    }
+
+    // Muted voices write no step lines; the log says at Play which they are.
+    void playSaysWhichVoicesAreMuted() {
+        program_.start(false);
+        PlaybackWindow* window = program_.choose_sample();
+        window->mute_panel->left_hand->click();
+        window->mute_panel->voices[2]->click();
+        window->sw_btn_play->click();
+        program_.wait_for_ends(1);
+        const QStringList lines = program_.log_lines();
+        const auto play = lines.indexOf(program_.text("play_btn_play") + ": " +
+                                        QString::fromStdString(test::SAMPLE_SHEET));
+        QVERIFY(play >= 0);
+        QCOMPARE(lines.at(play + 1), QString::fromStdString(texts::fill(
+                                         program_.app->t("msg_muted_voices"), {"R_3,L"})));
     }
 
     void aSheetTheWorkbookNoLongerHasLeavesTheList() {

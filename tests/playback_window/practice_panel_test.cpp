@@ -54,6 +54,23 @@ class PracticePanelTest : public QObject {
         QCOMPARE(panel.muted(), mask);
     }
 
+    // A muted voice is told apart at a glance, whether the person pressed it or a mask
+    // was shown.
+    void mutedButtonsLookMuted() {
+        const WindowTexts texts = english();
+        QWidget window;
+        MutePanel panel(texts, &window);
+        const QColor plain = panel.voices[0]->palette().color(QPalette::Button);
+        panel.voices[0]->click();
+        panel.show_muted(performance::LEFT_HAND_VOICES);
+        QVERIFY(panel.left_hand->palette().color(QPalette::Button) != plain);
+        QCOMPARE(panel.left_hand->palette().color(QPalette::ButtonText), QColor(Qt::white));
+        QCOMPARE(panel.voices[0]->palette().color(QPalette::Button), plain);
+        panel.voices[3]->click();
+        QCOMPARE(panel.voices[3]->palette().color(QPalette::Button),
+                 panel.left_hand->palette().color(QPalette::Button));
+    }
+
     void speedStepsByFivePercentAndTypedSpeedsPassOn() {
         const WindowTexts texts = english();
         QWidget window;

@@ -50,13 +50,19 @@ class WindowPlacementTest : public QObject {
         }
     }
 
+    void aWiderMainWindowKeepsTheGap() {
+        const QRect wide(QPoint(100, 50), QSize(620, 560));
+        QCOMPARE(playback_window_position(wide, QSize(540, 620), QRect(0, 0, 1920, 1080)),
+                 QPoint(735, 50));
+    }
+
     void aNewWindowOpensByTheRule() {
         program_.start(false);
         QWidget* root = program_.app->root();
         PlaybackWindow* window = program_.open_window();
         const QRect area = widgets::available_area(root);
         QCOMPARE(window->pos(),
-                 playback_window_position(QRect(root->pos(), root->size()), QSize(540, 550), area));
+                 playback_window_position(QRect(root->pos(), root->size()), window->size(), area));
         QVERIFY(area.contains(QRect(window->pos(), window->size())));
     }
 };
