@@ -88,6 +88,8 @@ SorvaneApp::SorvaneApp(std::unique_ptr<MainWindow> root, AppSeams seams,
     outputs_ = std::make_unique<OutputSelector>(
         *this, [this] { return lang(); }, portmidi_, std::move(synth));
     outputs_->set_on_changed([this] { show_outputs(); });
+    connect(watcher_.get(), &WorkbookWatcher::reloaded, &session_,
+            &session::PlaybackSession::workbook_reread);
     midi_import_ = std::make_unique<MidiImportAction>(
         root_.get(), MidiImportSeams{dialogs_.get(), [this] { return config_offsets(); },
                                      [this](std::string_view key) { return t(key); },

@@ -30,6 +30,12 @@ void WorkbookWatcher::set_enabled(bool enabled) {
     enabled_ = enabled;
     if (enabled_) {
         watch_paths();  // a file renamed over while off left the watch
+        // A save made while off is read now, as if it had just been made.
+        for (auto& [name, watched] : watched_) {
+            if (stamp_of(watched.path) != watched.seen) {
+                mark_due(watched);
+            }
+        }
         return;
     }
     timer_.stop();

@@ -7,6 +7,7 @@
 #include <QShortcut>
 
 #include "playback_window/playback_window.h"
+#include "playback_window/practice_panel.h"
 #include "playback_window/setting_spin_box.h"
 #include "session/playback_session.h"
 
@@ -19,8 +20,10 @@ PlaybackShortcuts::PlaybackShortcuts(PlaybackWindow* window, session::PlaybackSe
     add_key(Qt::Key_Space, &PlaybackWindow::toggle_play);
     add_key(Qt::Key_Escape, &PlaybackWindow::stop_playback);
     add_key(Qt::Key_F5, &PlaybackWindow::reload_selected_file);
-    for (QWidget* field : std::initializer_list<QWidget*>{window->speed_v, window->start_msr_v,
-                                                          window->transpose_v, window->volume_v}) {
+    // Enter in any field plays when idle, Loop to's too.
+    for (QWidget* field :
+         std::initializer_list<QWidget*>{window->speed_v, window->start_msr_v, window->transpose_v,
+                                         window->volume_v, window->practice_panel->loop_to_v}) {
         field->installEventFilter(this);
     }
     connect(window->sheet_list, &QListWidget::itemDoubleClicked, this,

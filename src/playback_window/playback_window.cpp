@@ -417,6 +417,7 @@ void PlaybackWindow::reload_selected_file() {
     const auto file = selected_name(file_list);
     if (file && files_.reload_file(*file)) {
         show_file_reloaded(*file);
+        session_.workbook_reread();
     }
 }
 

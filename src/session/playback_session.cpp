@@ -136,6 +136,12 @@ void PlaybackSession::stop() {
     set_state(false, false);
 }
 
+void PlaybackSession::workbook_reread() {
+    if (state() != PlayState::idle) {
+        host_.log(host_.t("msg_reload_next_play"));
+    }
+}
+
 void PlaybackSession::panic() {
     try {
         midi::send_panic(host_.midi_out());

@@ -66,6 +66,10 @@ class PlaybackSession : public QObject {
     // The speed ratio the run under way plays at; nothing while idle.
     std::optional<double> speed_in_force() const;
 
+    // A loaded workbook was read again: a run under way keeps the version it started with,
+    // and the log says so.
+    void workbook_reread();
+
     // The program's language has switched: emits `language_changed`.
     void language_switched();
 

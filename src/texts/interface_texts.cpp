@@ -191,6 +191,10 @@ constexpr auto TEXTS = std::to_array<TextEntry>({
     {"msg_output_none", "MIDI出力なし: 演奏はログにのみ書かれます。",
      "No MIDI output: runs are written to the log only."},
     {"play_panic", "全音停止", "Panic"},
+    {"msg_reload_next_play",
+     "演奏中の曲は読み込み直す前の内容のままです。変更は次の再生から反映されます。",
+     "The run under way keeps the version it started with: the change applies from the next "
+     "Play."},
     {"msg_panic_sent", "全音停止を {} に送りました。", "All notes off sent to {}."},
     {"msg_panic_no_output", "MIDI出力がないため、全音停止は何も送りませんでした。",
      "No MIDI output: Panic had nothing to silence."},

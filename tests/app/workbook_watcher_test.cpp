@@ -156,7 +156,10 @@ class WorkbookWatcherTest : public QObject {
         QVERIFY(log_.isEmpty());
         QCOMPARE(sheets(), std::vector<std::string>{"Before"});
 
+        // Switched on again, it reads the save it missed, then follows the next ones.
         watcher_->set_enabled(true);
+        QTRY_COMPARE_WITH_TIMEOUT(sheets(), std::vector<std::string>{"After"}, OUTCOME_TIMEOUT_MS);
+        QCOMPARE(log_, QStringList{RELOADED_LINE});
         write(song_path(), "Later");
         QTRY_COMPARE_WITH_TIMEOUT(sheets(), std::vector<std::string>{"Later"}, OUTCOME_TIMEOUT_MS);
     }

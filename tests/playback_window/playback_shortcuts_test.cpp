@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "playback_window/playback_window.h"
+#include "playback_window/practice_panel.h"
 #include "playback_window/setting_spin_box.h"
 #include "program_fixture.h"
 
@@ -77,18 +78,20 @@ class PlaybackShortcutsTest : public QObject {
     }
 
     void enterInAFieldPlaysFromIdleOnly_data() {
-        QTest::addColumn<bool>("spin_box");
-        QTest::newRow("entry field") << false;
-        QTest::newRow("spin box") << true;
+        QTest::addColumn<int>("field_at");
+        QTest::newRow("entry field") << 0;
+        QTest::newRow("spin box") << 1;
+        QTest::newRow("loop to") << 2;
     }
 
     void enterInAFieldPlaysFromIdleOnly() {
-        QFETCH(bool, spin_box);
+        QFETCH(int, field_at);
         program_.start(true);
         PlaybackWindow* window = active_sample_window();
         QVERIFY(window != nullptr);
-        QWidget* field =
-            spin_box ? static_cast<QWidget*>(window->transpose_v) : window->start_msr_v;
+        QWidget* const fields[] = {window->start_msr_v, window->transpose_v,
+                                   window->practice_panel->loop_to_v};
+        QWidget* field = fields[field_at];
         field->setFocus();
         QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(state(), session::PlayState::playing);

@@ -656,6 +656,22 @@ class PlaybackWindowTest : public QObject {
                                          program_.app->t("msg_muted_voices"), {"R_3,L"})));
     }
 
+    // Reading the workbook again during a run says that the run goes on as it began; idle,
+    // it says nothing more than the reload.
+    void aReloadDuringARunSaysWhenItApplies() {
+        program_.start(true);
+        PlaybackWindow* window = program_.choose_sample();
+        const QString line = program_.text("msg_reload_next_play");
+        window->sw_btn_reload->click();
+        QCOMPARE(program_.count_lines(line), 0);
+        window->sw_btn_play->click();
+        QTRY_VERIFY(!note_ons(*program_.recording).empty());
+        window->sw_btn_reload->click();
+        QCOMPARE(program_.count_lines(line), 1);
+        window->sw_btn_stop->click();
+        program_.wait_for_ends(1);
+    }
+
     void aSheetTheWorkbookNoLongerHasLeavesTheList() {
         program_.start(false);
         const QString first = folder_path("a", "book.xlsx");
