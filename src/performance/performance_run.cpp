@@ -80,8 +80,10 @@ class PerformanceRun {
     VoiceSounder sounder_;
     StepSchedule schedule_;
     std::int64_t steps_ = 0;
-    double speed_factor_;                 // the speed ratio in force
-    std::optional<Metronome> metronome_;  // when a count-in or the metronome clicks
+    std::int64_t pass_ = 1;                   // the loop's pass under way
+    std::chrono::nanoseconds pass_start_{0};  // the play time when it began
+    double speed_factor_;                     // the speed ratio in force
+    std::optional<Metronome> metronome_;      // when a count-in or the metronome clicks
     bool counted_in_ = false;
     VoiceMask muted_;  // the voices muted at the step under way
 };
@@ -114,6 +116,8 @@ void PerformanceRun::pass_on_notices() {
         if (notice.kind == WalkNotice::Kind::new_pass) {
             sounder_.forget_unheard_notes();
             sounder_.release_sounding_notes();
+            ++pass_;
+            pass_start_ = schedule_.played();
         }
         env_.host.log(notice_line(notice, env_.host));
     }
@@ -134,6 +138,8 @@ void PerformanceRun::sounding_step(const WalkStep& step) {
     }
     RunPosition where = step.where;
     where.elapsed = schedule_.played();
+    where.pass = pass_;
+    where.pass_elapsed = where.elapsed - pass_start_;
     env_.host.position(where);
     schedule_.count_played();
     ++steps_;

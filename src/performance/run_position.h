@@ -17,6 +17,10 @@ struct RunPosition {
     // waits in real time or not, and time spent paused or behind the schedule does not count, so a
     // display shows the music's time.
     std::chrono::nanoseconds elapsed{0};
+    // The loop's pass the step belongs to, from 1 (1 without a loop), and the play time
+    // since that pass began.
+    std::int64_t pass = 1;
+    std::chrono::nanoseconds pass_elapsed{0};
 
     friend bool operator==(const RunPosition&, const RunPosition&) = default;
 };

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "playback_window/playback_window.h"
+#include "playback_window/practice_panel.h"
 #include "playback_window/run_settings_reader.h"
 #include "playback_window/setting_spin_box.h"
 #include "workbooks/loaded_files.h"
@@ -41,6 +42,8 @@ void follow_piece_choice(PlaybackWindow& window, session::PlaybackSession& sessi
     QObject::connect(window.sheet_list, &QListWidget::itemSelectionChanged, &window, tell);
     QObject::connect(window.speed_v, &QLineEdit::textChanged, &window, tell);
     QObject::connect(window.start_msr_v, &QLineEdit::textChanged, &window, tell);
+    // A loop makes the length that of one pass.
+    QObject::connect(window.practice_panel->loop_to_v, &QLineEdit::textChanged, &window, tell);
     // The transposition changes the notes the score view shows.
     QObject::connect(window.transpose_v, &SettingSpinBox::text_changed, &window, tell);
     tell();

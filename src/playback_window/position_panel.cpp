@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "performance/performance_length.h"
+#include "texts/interface_texts.h"
 
 namespace sorvane::playback {
 
@@ -72,8 +73,9 @@ void PositionPanel::repaint_all() {
         return;
     }
     place_label->clear();
-    time_label->setText(piece.sheet_name.empty() ? QString()
-                                                 : qt("pos_total") + ' ' + total_text());
+    // With a loop, the length of one pass of it; else the piece's.
+    const QString total = piece.loop_to ? qt("pos_loop_total") : qt("pos_total");
+    time_label->setText(piece.sheet_name.empty() ? QString() : total + ' ' + total_text());
     progress_bar->hide();
 }
 
@@ -81,16 +83,24 @@ void PositionPanel::show_position(const performance::RunPosition& where) {
     if (session_.state() == session::PlayState::idle) {
         return;  // an ended run's last step: the idle panel shows the piece alone
     }
-    place_label->setText(qt("pos_measure") + ' ' + QString::number(where.measure) + "  " +
-                         qt("pos_step") + ' ' + QString::number(where.step));
-    time_label->setText(time_text(where.elapsed) + " / " + total_text());
+    // With a loop: the pass, and the time within it against one pass's length.
+    const bool looping = session_.piece().loop_to.has_value();
+    const auto played = looping ? where.pass_elapsed : where.elapsed;
+    QString place = qt("pos_measure") + ' ' + QString::number(where.measure) + "  " +
+                    qt("pos_step") + ' ' + QString::number(where.step);
+    if (looping) {
+        place += "  " + QString::fromStdString(texts::fill_count(
+                            texts_.t("pos_pass"), static_cast<std::size_t>(where.pass)));
+    }
+    place_label->setText(place);
+    time_label->setText(time_text(played) + " / " + total_text());
     const auto& length = session_.piece().length;
     if (!length || !length->known() || length->total.count() <= 0) {
         progress_bar->hide();
         return;
     }
     const double done =
-        static_cast<double>(where.elapsed.count()) / static_cast<double>(length->total.count());
+        static_cast<double>(played.count()) / static_cast<double>(length->total.count());
     progress_bar->setValue(static_cast<int>(std::clamp(done, 0.0, 1.0) * PROGRESS_STEPS));
     progress_bar->show();
 }

@@ -24,7 +24,8 @@ void PieceSurvey::show(const std::optional<RunRequest>& piece,
     }
     key_ = key;
     job_.cancel();
-    summary_ = PieceSummary{key ? piece->sheet_name : std::string(), std::nullopt, nullptr};
+    summary_ = PieceSummary{key ? piece->sheet_name : std::string(), std::nullopt, nullptr,
+                            key ? piece->settings.practice.loop_to : std::nullopt};
     if (key) {
         start(*piece, std::move(row_map));
     }

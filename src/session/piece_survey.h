@@ -24,6 +24,9 @@ struct PieceSummary {
     // Every note of the whole piece (from its first measure, without a loop) as the run
     // strikes it, laid out for a piano roll, once listed with the length; null until then.
     std::shared_ptr<const performance::PieceRoll> roll;
+    // The measure a loop ends at: the length is then that of one pass, from the start
+    // measure to the end of this one.
+    std::optional<std::int64_t> loop_to;
 };
 
 class PieceSurvey : public QObject {

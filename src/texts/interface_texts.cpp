@@ -154,6 +154,8 @@ constexpr auto TEXTS = std::to_array<TextEntry>({
     {"pos_measure", "小節", "Measure"},
     {"pos_step", "ステップ", "Step"},
     {"pos_total", "全体:", "Total:"},
+    {"pos_loop_total", "ループ1回:", "Loop pass:"},
+    {"pos_pass", "ループ{}回目", "loop pass {}"},
     {"chk_auto_reload", "保存されたファイルを自動で再読込", "Reload Files When Saved"},
     {"msg_file_reading", "再読込中: ", "Reading: "},
     {"msg_file_auto_reloaded",

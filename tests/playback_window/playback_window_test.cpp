@@ -11,6 +11,7 @@
 #include "performance/performance_length.h"
 #include "playback_window/mute_panel.h"
 #include "playback_window/position_panel.h"
+#include "playback_window/practice_panel.h"
 #include "playback_window/setting_spin_box.h"
 #include "playback_window/window_placement.h"
 #include "program_fixture.h"
@@ -155,6 +156,56 @@ class PlaybackWindowTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(program_.app->session().piece().length.has_value(), 20000);
         const auto half = program_.app->session().piece().length->total;
         QVERIFY(std::chrono::abs(half - total / 2) < std::chrono::microseconds(1));
+    }
+
+    // With Loop to, the panel measures one pass of the loop, and it follows the loop
+    // field, the start and the speed as they change; without a loop, the whole piece again.
+    void panelTotalsFollowTheLoopTheStartAndTheSpeed() {
+        program_.start(false);
+        PlaybackWindow* window = program_.choose_sample();
+        const PositionPanel* panel = window->position_panel;
+        const auto shown_total = [this] {
+            const auto& piece = program_.app->session().piece();
+            return QTest::qWaitFor([&piece] { return piece.length.has_value(); }, 20000)
+                       ? piece.length->total
+                       : std::chrono::nanoseconds(-1);
+        };
+        const auto whole = shown_total();
+        window->start_msr_v->setText("5");
+        window->practice_panel->loop_to_v->setText("8");
+        const auto pass = shown_total();
+        QVERIFY(pass < whole);
+        QCOMPARE(panel->time_label->text(),
+                 "ループ1回: " + QString::fromStdString(performance::play_time_text(pass)));
+        window->speed_v->setText("2");
+        QVERIFY(std::chrono::abs(shown_total() - pass / 2) < std::chrono::microseconds(1));
+        window->practice_panel->loop_to_v->clear();
+        window->start_msr_v->setText("1");
+        QVERIFY(std::chrono::abs(shown_total() - whole / 2) < std::chrono::microseconds(1));
+        QVERIFY(panel->time_label->text().startsWith("全体: "));
+    }
+
+    // A loop's run shows its pass and the time within it, which starts again at each pass.
+    void aLoopingRunShowsItsPassAndTheTimeWithinIt() {
+        program_.start(true);
+        PlaybackWindow* window = program_.choose_sample();
+        window->speed_v->setText("20");
+        window->practice_panel->loop_to_v->setText("1");
+        QTRY_VERIFY_WITH_TIMEOUT(program_.app->session().piece().length.has_value(), 20000);
+        const auto pass = program_.app->session().piece().length->total;
+        window->sw_btn_play->click();
+        const QString second = "ループ2回目";
+        QTRY_VERIFY_WITH_TIMEOUT(window->position_panel->place_label->text().contains(second),
+                                 20000);
+        window->sw_btn_play->click();  // paused: the panel holds still
+        const auto& where = program_.app->session().last_position();
+        QVERIFY(where && where->pass >= 2);
+        QVERIFY(where->pass_elapsed < pass);
+        QCOMPARE(window->position_panel->time_label->text(),
+                 QString::fromStdString(performance::play_time_text(where->pass_elapsed) + " / " +
+                                        performance::play_time_text(pass)));
+        window->sw_btn_stop->click();
+        program_.wait_for_ends(1);
     }
 
     void panelShowsMeasureStepAndTimeDuringARun() {
