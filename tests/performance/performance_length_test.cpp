@@ -38,7 +38,8 @@ std::vector<performance::RunPosition> steps_of(const std::vector<std::int64_t>& 
     for (const std::int64_t measure : measures) {
         for (std::int64_t step = 1; step <= WIDTH; ++step) {
             const auto elapsed = nanoseconds(STEP) * static_cast<std::int64_t>(steps.size());
-            steps.push_back({0, measure, step, 2 + (measure - 1) * WIDTH + step - 1, elapsed});
+            steps.push_back(
+                {0, measure, step, 2 + (measure - 1) * WIDTH + step - 1, elapsed, 1, elapsed});
         }
     }
     return steps;

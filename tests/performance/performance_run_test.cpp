@@ -304,10 +304,12 @@ TEST(PerformanceRun, EverySoundedStepReportsItsPositionAndPlayTime) {
         const auto at = [](double seconds) {
             return std::chrono::nanoseconds(static_cast<std::int64_t>(seconds * 1e9));
         };
-        EXPECT_EQ(run.host.positions(), (std::vector<Position>{{1, 2, 1, 2, at(0.0)},
-                                                               {1, 2, 2, 3, at(0.25)},
-                                                               {1, 3, 1, 4, at(0.5)},
-                                                               {1, 3, 2, 5, at(0.75)}}))
+        // Without a loop every step is of the first pass, which began with the run.
+        EXPECT_EQ(run.host.positions(),
+                  (std::vector<Position>{{1, 2, 1, 2, at(0.0), 1, at(0.0)},
+                                         {1, 2, 2, 3, at(0.25), 1, at(0.25)},
+                                         {1, 3, 1, 4, at(0.5), 1, at(0.5)},
+                                         {1, 3, 2, 5, at(0.75), 1, at(0.75)}}))
             << (output == Output::none ? "without an output" : "in real time");
         // The walk ends after the four sounded steps: the piece's length.
         EXPECT_EQ(run.walk_ends(), std::vector<std::chrono::nanoseconds>{at(1.0)});

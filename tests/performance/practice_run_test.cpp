@@ -147,6 +147,13 @@ TEST(PracticeRun, ALoopPlaysItsMeasuresAgainOnTimeWithTheStartContext) {
     const auto positions = run.host.positions();
     EXPECT_EQ(positions.back().measure, 3);
     EXPECT_EQ(positions.back().elapsed, 4s);  // the music's time goes on over the seams
+    // Each step knows its pass and the time since the pass began.
+    std::vector<std::pair<std::int64_t, std::chrono::nanoseconds>> passes_at;
+    for (const auto& position : positions)
+        if (position.step == 1)
+            passes_at.emplace_back(position.pass, position.pass_elapsed);
+    EXPECT_EQ(passes_at, (std::vector<std::pair<std::int64_t, std::chrono::nanoseconds>>{
+                             {1, 0s}, {1, 1s}, {2, 0s}, {2, 1s}, {3, 0s}}));
 }
 
 TEST(PracticeRun, ALoopEndNeverReachedOrWithoutRealTimeEndsTheRunWithAWord) {
