@@ -67,13 +67,13 @@ SorvaneApp::SorvaneApp(std::unique_ptr<MainWindow> root, AppSeams seams,
                                               [this] { return loaded_files.paths(); })),
       root_(std::move(root)),
       qt_translation_(std::make_unique<QtTranslation>(seams.qt_translations_dir)),
-      start_fields_(remembered_fields(*settings_)),
+      start_fields_(remembered_fields(*settings_, &unusable_settings_)),
       installed_(std::move(seams.installed)),
       dialogs_(std::move(seams.dialogs)),
       end_process_(std::move(seams.end_process)) {
     // The language starts as last time, Japanese at the first start; the text and
     // instrument tables are constant.
-    english_.store(settings_->text(Setting::language) == QStringLiteral("en"));
+    english_.store(remembered_language(*settings_, &unusable_settings_) == "en");
     qt_translation_->follow(lang());
     base_dir_ = std::filesystem::absolute(seams.program_dir);
     std::error_code ignored;  // the row-map reading reports a directory that is unusable
@@ -104,6 +104,11 @@ SorvaneApp::SorvaneApp(std::unique_ptr<MainWindow> root, AppSeams seams,
 
     if (const auto& notice = settings_->notice()) {
         log(texts::fill(t(notice->key), notice->values));
+    }
+    if (const std::string line = unusable_settings_line(
+            unusable_settings_, [this](std::string_view key) { return t(key); });
+        !line.empty()) {
+        log(line);
     }
     reload_midi(true);
     for (const auto& line : first_start_lines(locations::first_start(installed_),

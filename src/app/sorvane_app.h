@@ -211,6 +211,7 @@ class SorvaneApp : public QObject, public session::SessionHost {
     std::unique_ptr<MainWindow> root_;
     std::unique_ptr<QtTranslation> qt_translation_;
     // A new playback window starts with the fields the program started with.
+    std::vector<Setting> unusable_settings_;  // kept values the start could not use
     playback::FieldValues start_fields_;
     RecentMenu* recent_ = nullptr;   // owned by the main window
     FileDrop* file_drop_ = nullptr;  // owned by the main window

@@ -169,6 +169,7 @@ void ExportActions::start(std::shared_ptr<Export> job) {
         return;
     }
     progress_ = new QProgressDialog(qt("export_progress"), qt("btn_cancel"), 0, 0, window());
+    progress_->setWindowTitle(window()->windowTitle());  // not the program's file name
     progress_->setWindowModality(Qt::WindowModal);
     progress_->setMinimumDuration(0);
     progress_->setAutoClose(false);

@@ -226,7 +226,7 @@ QWidget* PlaybackWindow::build_settings_frame() {
     start_msr_v = new QLineEdit(QStringLiteral("1"), conf_f);
     widgets::set_width_in_chars(start_msr_v, 8);
     sw_lbl_trans = new QLabel(conf_f);
-    transpose_v = new SettingSpinBox(-5, 6, 0, conf_f);
+    transpose_v = new SettingSpinBox(TRANSPOSE_LEAST, TRANSPOSE_MOST, 0, conf_f);
     widgets::set_width_in_chars(transpose_v, 7);
     sw_lbl_vol = new QLabel(conf_f);
     volume_v = new SettingSpinBox(0, 127, 80, conf_f);

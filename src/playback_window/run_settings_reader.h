@@ -26,10 +26,15 @@ struct SettingNames {
     std::string transpose = "Transpose";
     std::string volume = "Volume";
     std::string loop_to = "Loop To";
+    // The refusal, its "{}" the name and then the text as typed.
+    std::string not_a_number = "{} is not a number: \"{}\"";
 };
 
 // The names of the settings as their labels read in the texts of `t`, without the colon.
 SettingNames setting_names(const std::function<std::string(std::string_view key)>& t);
+
+// A label's text without its closing colon, ASCII or full-width, and the blanks before it.
+std::string label_name(std::string label);
 
 // The run settings: the speed as any finite real; the start measure, transposition and
 // volume as integers, a real cut toward zero; the volume limited to 0..127; the loop's last

@@ -8,6 +8,10 @@
 // read.
 namespace sorvane::playback {
 
+// The transposition's arrows go from -5 to 6 semitones.
+inline constexpr int TRANSPOSE_LEAST = -5;
+inline constexpr int TRANSPOSE_MOST = 6;
+
 class SettingSpinBox : public QAbstractSpinBox {
     Q_OBJECT
 

@@ -193,6 +193,7 @@ constexpr auto TEXTS = std::to_array<TextEntry>({
     {"msg_output_none", "MIDI出力なし: 演奏はログにのみ書かれます。",
      "No MIDI output: runs are written to the log only."},
     {"play_panic", "全音停止", "Panic"},
+    {"msg_not_a_number", "{} が数値ではありません: \"{}\"", "{} is not a number: \"{}\""},
     {"msg_reload_next_play",
      "演奏中の曲は読み込み直す前の内容のままです。変更は次の再生から反映されます。",
      "The run under way keeps the version it started with: the change applies from the next "
@@ -201,6 +202,9 @@ constexpr auto TEXTS = std::to_array<TextEntry>({
     {"msg_panic_no_output", "MIDI出力がないため、全音停止は何も送りませんでした。",
      "No MIDI output: Panic had nothing to silence."},
     // The settings file: what the program does when it cannot use it.
+    {"msg_settings_reset", "設定ファイルの次の値は使えないため、既定に戻しました: {}",
+     "These kept settings could not be used and are back to their defaults: {}"},
+    {"settings_language", "言語", "Language"},
     {"msg_settings_not_file",
      "設定ファイル {} "
      "は通常のファイルではないため読みません。既定の設定で始め、今回の設定は保存しません。",

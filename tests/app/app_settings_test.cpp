@@ -180,6 +180,35 @@ class AppSettingsTest : public QObject {
         QCOMPARE(QFileInfo(file).size(), before.size());
     }
 
+    // Kept values the window would not take as typed fall back to the defaults, and one
+    // line names them; the usable ones still come back.
+    void unusableKeptValuesFallBackWithOneLine() {
+        {
+            AppSettings settings(program_->settings_file());
+            settings.set(Setting::language, "zz");
+            settings.set(Setting::speed, "abc");
+            settings.set(Setting::start_msr, "3");
+            settings.set(Setting::transpose, "-99");
+            settings.set(Setting::volume, "999");
+            settings.set(Setting::loop_to, "xyz");
+            settings.set(Setting::instrument, 42);
+        }
+        program_->start();
+        const QString line = QString::fromStdString(
+            texts::fill(texts::text_for("jp", "msg_settings_reset"),
+                        {"速度倍率, 移調, 音量 (0-127), ループ終点, 音色, 言語"}));
+        QVERIFY2(program_->log_lines().count(line) == 1,
+                 qPrintable(program_->log_lines().join('\n') + "\n--- wanted:\n" + line));
+        QCOMPARE(program_->app->lang(), std::string_view("jp"));
+        playback::PlaybackWindow* window = open_window();
+        QCOMPARE(window->speed_v->text(), QStringLiteral("1.0"));
+        QCOMPARE(window->start_msr_v->text(), QStringLiteral("3"));
+        QCOMPARE(window->transpose_v->text(), QStringLiteral("0"));
+        QCOMPARE(window->volume_v->text(), QStringLiteral("80"));
+        QVERIFY(window->practice_panel->loop_to_v->text().isEmpty());
+        QCOMPARE(window->sw_inst_c->currentIndex(), 0);
+    }
+
     // A list read from the file is cut to what the program keeps of it.
     void aLongRecentListIsCutWhenRead() {
         QStringList many;

@@ -794,15 +794,16 @@ class PlaybackWindowTest : public QObject {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("english");
-        // The setting is named as its label reads, in the language of the moment.
+        // The setting is named as its label reads, and refused, in the language of the
+        // moment.
         QTest::newRow("speed") << 0 << "fast"
-                               << "速度倍率 is not a number" << false;
+                               << "速度倍率 が数値ではありません" << false;
         QTest::newRow("start measure") << 1 << ""
-                                       << "開始小節 is not a number" << false;
+                                       << "開始小節 が数値ではありません" << false;
         QTest::newRow("transpose") << 2 << "up"
-                                   << "移調 is not a number" << false;
+                                   << "移調 が数値ではありません" << false;
         QTest::newRow("volume") << 3 << "loud"
-                                << "音量 (0-127) is not a number" << false;
+                                << "音量 (0-127) が数値ではありません" << false;
         QTest::newRow("speed in English") << 0 << "fast"
                                           << "Speed Ratio is not a number" << true;
         QTest::newRow("volume in English") << 3 << "loud"

@@ -108,6 +108,9 @@ class RunSettingsReaderTest : public QObject {
             if (key == "play_msr") {
                 return "開始小節\uFF1A";  // a full-width colon
             }
+            if (key == "msg_not_a_number") {
+                return "{} is not a number: \"{}\"";
+            }
             return key == "play_vol" ? "Level (0-127) :" : "Shift";
         };
         const SettingNames names = setting_names(labels);
