@@ -7,12 +7,14 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <exception>
 #include <filesystem>
 #include <ostream>
 #include <string>
 
+#include "check/cell_address.h"
 #include "check/sheet_checker.h"
 #include "files/file_aside.h"
 #include "widgets/file_dialogs.h"
@@ -33,7 +35,11 @@ CheckDialog::CheckDialog(std::shared_ptr<const xlsx::Worksheet> ws,
                          std::shared_ptr<const score::RowMap> row_map, const QString& sheet_name,
                          const WindowTexts& texts, widgets::FileDialogs* dialogs,
                          files::FilesInUse files_in_use, QWidget* parent)
-    : QDialog(parent), texts_(texts), dialogs_(dialogs), files_in_use_(std::move(files_in_use)) {
+    : QDialog(parent),
+      texts_(texts),
+      dialogs_(dialogs),
+      files_in_use_(std::move(files_in_use)),
+      sheet_name_(sheet_name.toStdString()) {
     setWindowTitle(qt("chk_title") + QStringLiteral(": ") + sheet_name);
     auto* column = new QVBoxLayout(this);
     finding_table = new QTableWidget(this);
@@ -61,6 +67,20 @@ CheckDialog::CheckDialog(std::shared_ptr<const xlsx::Worksheet> ws,
     column->addLayout(buttons);
     connect(finding_table, &QTableWidget::cellClicked, this,
             [this](int row, int /*column*/) { show_finding(row); });
+    // The keyboard goes through the list as the mouse does: the arrows show and copy each
+    // address, Ctrl+C copies the chosen one again, and Enter saves nothing.
+    connect(finding_table, &QTableWidget::currentCellChanged, this,
+            [this](int row, int /*column*/, int previous, int /*previous_column*/) {
+                if (row != previous) {
+                    show_finding(row);
+                }
+            });
+    auto* copy = new QShortcut(QKeySequence::Copy, this);
+    connect(copy, &QShortcut::activated, this,
+            [this] { show_finding(finding_table->currentRow()); });
+    for (QPushButton* button : {save_button, close_button}) {
+        button->setAutoDefault(false);
+    }
     connect(save_button, &QPushButton::clicked, this, &CheckDialog::save_list);
     connect(close_button, &QPushButton::clicked, this, &QDialog::close);
     resize(900, 420);
@@ -133,7 +153,11 @@ void CheckDialog::save_list() {
     }
     std::string list;
     for (const check::Finding& finding : findings_) {
-        list += check::finding_line(finding) + '\n';
+        // Each address names its sheet, as sorvane-play --check writes it: the list is read
+        // away from the dialog that knew which sheet it was.
+        check::Finding named = finding;
+        named.address = check::sheet_address(sheet_name_, finding.address);
+        list += check::finding_line(named) + '\n';
     }
     // Written aside and renamed, so that a failure leaves the file that was there whole.
     try {

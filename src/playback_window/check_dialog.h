@@ -65,6 +65,7 @@ class CheckDialog : public QDialog {
     WindowTexts texts_;
     widgets::FileDialogs* dialogs_;
     files::FilesInUse files_in_use_;  // what Save List may not replace
+    std::string sheet_name_;
     // Last, so that the check stops before anything it reports to goes away.
     session::BackgroundJob job_{this};
 };

@@ -87,8 +87,11 @@ constexpr auto TEXTS = std::to_array<TextEntry>({
     {"chk_tag_not_yet",
      "タグ {} にはこの時点でこの声部の音がありません。この声部はここで鳴りません。",
      "Tag {} holds no note for this voice at this point: the voice stays silent here."},
-    {"chk_key_invalid", "調ではありません。ここからハ長調で演奏します。",
-     "Not a key: C major is used from here."},
+    {"chk_key_invalid",
+     "調ではありません（1 p 2 q 3 4 r 5 s 6 t 7 のどれか。例: ト長調は "
+     "5）。ここからハ長調で演奏します。",
+     "Not a key (one of 1 p 2 q 3 4 r 5 s 6 t 7, such as 5 for G major): C major is used from "
+     "here."},
     {"chk_chord_base_invalid",
      "コードベース（音度1文字）ではありません。それまでのコードベースのままです。",
      "Not a chord base (one degree): the chord base in force stays."},

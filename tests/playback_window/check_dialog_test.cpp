@@ -119,6 +119,28 @@ class CheckDialogTest : public QObject {
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("F8"));
     }
 
+    // The arrows go through the findings as clicks do; Ctrl+C copies the one chosen;
+    // Enter saves nothing.
+    void the_keyboard_goes_through_the_findings() {
+        CheckDialog* dialog =
+            check(mistaken_workbook(), QStringLiteral("mistake.xlsx"), QStringLiteral("Score"));
+        QVERIFY(dialog != nullptr);
+        QTableWidget* table = dialog->finding_table;
+        QVERIFY(table->rowCount() >= 2);
+        table->setFocus();
+        table->setCurrentCell(0, 0);
+        QTest::keyClick(table, Qt::Key_Down);
+        const QString second = table->item(1, 0)->text();
+        QCOMPARE(dialog->address_label->text(), second);
+        QCOMPARE(QGuiApplication::clipboard()->text(), second);
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(dialog, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), second);
+        const auto asked = program_.dialogs->save_requests.size();
+        QTest::keyClick(table, Qt::Key_Return);
+        QCOMPARE(program_.dialogs->save_requests.size(), asked);
+    }
+
     void the_list_is_saved_as_text_lines() {
         CheckDialog* dialog =
             check(mistaken_workbook(), QStringLiteral("mistake.xlsx"), QStringLiteral("Score"));
@@ -132,7 +154,8 @@ class CheckDialogTest : public QObject {
         const QStringList lines =
             QString::fromUtf8(saved.readAll()).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), dialog->finding_table->rowCount());
-        QVERIFY(lines.contains(QStringLiteral("F8\tMEL_R_1\t\"3'\"\t") +
+        // Each address names its sheet, as sorvane-play --check writes it.
+        QVERIFY(lines.contains(QStringLiteral("Score!F8\tMEL_R_1\t\"3'\"\t") +
                                program_.text("chk_note_unknown")));
     }
 
