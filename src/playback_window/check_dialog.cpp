@@ -71,7 +71,9 @@ CheckDialog::CheckDialog(std::shared_ptr<const xlsx::Worksheet> ws,
     // address, Ctrl+C copies the chosen one again, and Enter saves nothing.
     connect(finding_table, &QTableWidget::currentCellChanged, this,
             [this](int row, int /*column*/, int previous, int /*previous_column*/) {
-                if (row != previous) {
+                // A move from a finding to another; the list's first focus, which makes a
+                // finding current on its own, copies nothing.
+                if (previous >= 0 && row != previous) {
                     show_finding(row);
                 }
             });

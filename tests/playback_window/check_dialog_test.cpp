@@ -127,6 +127,8 @@ class CheckDialogTest : public QObject {
         QVERIFY(dialog != nullptr);
         QTableWidget* table = dialog->finding_table;
         QVERIFY(table->rowCount() >= 2);
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));  // its shortcuts act on the active window
         table->setFocus();
         table->setCurrentCell(0, 0);
         QTest::keyClick(table, Qt::Key_Down);
