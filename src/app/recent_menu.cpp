@@ -1,6 +1,7 @@
 #include "app/recent_menu.h"
 
 #include <QBoxLayout>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QStyle>
@@ -68,11 +69,19 @@ void RecentMenu::relabel() {
 void RecentMenu::rebuild() {
     menu_->clear();
     const QStringList recent = settings_.list(Setting::recent_files);
+    QStringList names;
+    for (const QString& path : recent) {
+        names << QFileInfo(path).fileName();
+    }
     for (const QString& path : recent) {
         const QFileInfo file(path);
         const bool gone = !file.isFile();
-        QAction* entry =
-            menu_->addAction(gone ? file.fileName() + " " + t_("recent_missing") : file.fileName());
+        // Two files of one name are told apart by their folders.
+        QString label = file.fileName();
+        if (names.count(label) > 1) {
+            label += QStringLiteral("  \u2014  ") + QDir::toNativeSeparators(file.absolutePath());
+        }
+        QAction* entry = menu_->addAction(gone ? label + " " + t_("recent_missing") : label);
         entry->setToolTip(path);
         entry->setEnabled(!gone);
         connect(entry, &QAction::triggered, this, [this, path] { open_(path); });

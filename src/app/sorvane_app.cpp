@@ -279,7 +279,8 @@ void SorvaneApp::open_files(const QStringList& paths) {
         if (path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) {
             load_workbook(path);
         } else {
-            log("Error: " + QFileInfo(path).fileName().toStdString() + " is not an .xlsx workbook");
+            log("Error: " +
+                texts::fill(t("msg_not_xlsx"), {QFileInfo(path).fileName().toStdString()}));
         }
     }
 }

@@ -196,6 +196,7 @@ constexpr auto TEXTS = std::to_array<TextEntry>({
     {"msg_output_none", "MIDI出力なし: 演奏はログにのみ書かれます。",
      "No MIDI output: runs are written to the log only."},
     {"play_panic", "全音停止", "Panic"},
+    {"msg_not_xlsx", "{} は .xlsx のブックではありません", "{} is not an .xlsx workbook"},
     {"msg_not_a_number", "{} が数値ではありません: \"{}\"", "{} is not a number: \"{}\""},
     {"msg_reload_next_play",
      "演奏中の曲は読み込み直す前の内容のままです。変更は次の再生から反映されます。",

@@ -63,7 +63,7 @@ class FileDropTest : public QObject {
         QCOMPARE(app.loaded_files.names(), std::vector<std::string>{"song.XLSX"});
         const QStringList lines = program_->log_lines();
         QCOMPARE(lines.at(lines.size() - 2), QStringLiteral("ファイル読み込み成功: song.XLSX"));
-        QCOMPARE(lines.last(), QStringLiteral("Error: notes.txt is not an .xlsx workbook"));
+        QCOMPARE(lines.last(), QStringLiteral("Error: notes.txt は .xlsx のブックではありません"));
         QCOMPARE(app.settings().list(Setting::recent_files), QStringList{song});
     }
 

@@ -1,5 +1,6 @@
 #include "app/recent_menu.h"
 
+#include <QDir>
 #include <QMenu>
 #include <QPushButton>
 #include <QtTest>
@@ -86,6 +87,25 @@ class RecentMenuTest : public QObject {
         entry(QStringLiteral("履歴をクリア"))->trigger();
         QVERIFY(kept().isEmpty());
         QVERIFY(!entry(QStringLiteral("(なし)"))->isEnabled());
+    }
+
+    // Two files of one name in two folders show their folders; a name met once shows alone.
+    void filesOfOneNameShowTheirFolders() {
+        program_->start();
+        QVERIFY(QDir(program_->dir.path()).mkpath("a") && QDir(program_->dir.path()).mkpath("b"));
+        const QString in_a = program_->copy_sample("a/song.xlsx");
+        const QString in_b = program_->copy_sample("b/song.xlsx");
+        const QString other = program_->copy_sample("other.xlsx");
+        load(in_a);
+        load(in_b);
+        load(other);
+        const auto shown = [](const QString& path) {
+            return QFileInfo(path).fileName() + QStringLiteral("  \u2014  ") +
+                   QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+        };
+        QVERIFY(entry(shown(in_a)) != nullptr);
+        QVERIFY(entry(shown(in_b)) != nullptr);
+        QVERIFY(entry(QStringLiteral("other.xlsx")) != nullptr);
     }
 
     void theListIsRememberedAndFollowsTheLanguage() {
