@@ -9,10 +9,11 @@ namespace sorvane::midi {
 
 namespace {
 
-// FluidSynth's own default. Measured with FluidR3_GM: a chord of eight voices at velocity
-// 80 peaks near 0.15 of full scale on the piano and below 0.9 on the loudest program (the
-// sawtooth lead), so no General MIDI program clips it.
-constexpr double GAIN = 0.2;
+// Measured with FluidR3_GM: at FluidSynth's own default of 0.2, a chord of eight voices
+// (C3 E3 G3 C4 E4 G4 C5 E5) at velocity 127 peaked at 0.45 of full scale on the loudest of
+// the ten instruments (the ocarina) and the sample score at volume 80 at -20 dBFS. Twice
+// that less a little brings that chord to -1 dBFS: the loudest a run can be without clipping.
+constexpr double GAIN = 0.39;
 
 std::string failure(const std::string& what, const FluidLogCapture& log) {
     const std::string errors = log.errors();

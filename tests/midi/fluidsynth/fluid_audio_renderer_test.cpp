@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "failing_stream.h"
+#include "midi/instruments.h"
 #include "soundfont_for_tests.h"
 #include "wav_reading.h"
 
@@ -161,17 +162,25 @@ TEST(FluidAudioRenderer, ANoteSoundsFromTheFrameOfItsTime) {
         std::any_of(samples.begin() + 2 * FRAME, samples.begin() + 2 * (FRAME + 128), sounding));
 }
 
-TEST(FluidAudioRenderer, AnEightVoiceChordOnTheLoudestProgramDoesNotClip) {
-    std::vector<TimedMessage> chord{at(0, 0xC0, 81, 0)};  // the sawtooth lead
-    for (const std::uint8_t key : {48, 52, 55, 60, 64, 67, 72, 76}) {
-        chord.push_back(at(0, 0x90, key, 80));
+// The loudest a run can be, an eight-voice chord at velocity 127, clips on none of the ten
+// instruments and comes within 2 dB of full scale on the loudest of them.
+TEST(FluidAudioRenderer, AFullChordAtTheLoudestVolumeJustDoesNotClip) {
+    int loudest = 0;
+    for (const Instrument& instrument : INSTRUMENT_TABLE) {
+        const auto program = static_cast<std::uint8_t>(instrument.program);
+        std::vector<TimedMessage> chord{at(0, 0xC0, program, 0)};
+        for (const std::uint8_t key : {48, 52, 55, 60, 64, 67, 72, 76}) {
+            chord.push_back(at(0, 0x90, key, 127));
+            chord.push_back(at(1000, 0x80, key, 0));
+        }
+        std::stable_sort(
+            chord.begin(), chord.end(),
+            [](const TimedMessage& a, const TimedMessage& b) { return a.time < b.time; });
+        const int highest = peak(testing::read_wav(render(chord)), 0, -1);
+        EXPECT_LT(highest, 32767) << instrument.en;
+        loudest = std::max(loudest, highest);
     }
-    for (const std::uint8_t key : {48, 52, 55, 60, 64, 67, 72, 76}) {
-        chord.push_back(at(1000, 0x80, key, 0));
-    }
-    const auto wav = testing::read_wav(render(chord));
-    EXPECT_LT(peak(wav, 0, -1), 32767);
-    EXPECT_GT(peak(wav, 0, -1), 3277) << "louder than -20 dBFS";
+    EXPECT_GT(loudest, 26029) << "within 2 dB of full scale";
 }
 
 TEST(FluidAudioRenderer, AProgressAnsweringFalseCancelsTheRender) {
