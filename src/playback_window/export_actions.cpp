@@ -1,6 +1,7 @@
 #include "playback_window/export_actions.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include "diagnostics/outcome_lines.h"
 #include "export/musicxml_export.h"
 #include "export/performance_export.h"
+#include "performance/practice_options.h"
 #include "performance/run_control.h"
 #include "performance/run_host.h"
 #include "widgets/file_dialogs.h"
@@ -62,14 +64,18 @@ ExportActions::ExportActions(session::PlaybackSession& session, WindowSeams seam
       seams_(std::move(seams)),
       texts_(std::move(texts)),
       chosen_run_(std::move(chosen_run)) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* row = new QHBoxLayout;
     btn_export_midi = new QPushButton(this);
     btn_export_audio = new QPushButton(this);
     btn_export_musicxml = new QPushButton(this);
     row->addWidget(btn_export_midi);
     row->addWidget(btn_export_audio);
     row->addWidget(btn_export_musicxml);
+    column->addLayout(row);
+    as_heard = new QCheckBox(this);
+    column->addWidget(as_heard, 0, Qt::AlignHCenter);
     offer(true);
     connect(btn_export_midi, &QPushButton::clicked, this, &ExportActions::export_midi);
     connect(btn_export_audio, &QPushButton::clicked, this, &ExportActions::export_audio);
@@ -93,6 +99,7 @@ void ExportActions::relabel() {
     btn_export_midi->setText(qt("play_export_midi"));
     btn_export_audio->setText(qt("play_export_audio"));
     btn_export_musicxml->setText(qt("play_export_musicxml"));
+    as_heard->setText(qt("play_export_as_heard"));
 }
 
 std::optional<QString> ExportActions::ask_path(const session::RunRequest& run, const char* filter,
@@ -152,6 +159,12 @@ void ExportActions::export_audio() {
 }
 
 void ExportActions::start(std::shared_ptr<Export> job) {
+    // As heard: the MIDI file and the sound leave out the muted voices; the staff notation
+    // is the whole score whatever is muted.
+    if (as_heard->isChecked() && job->format != Format::musicxml && session_.muted_voices() != 0) {
+        job->run.settings.practice.live = std::make_shared<const performance::LiveControls>(
+            job->run.settings.speed_factor, session_.muted_voices());
+    }
     job->row_map = seams_.row_map ? seams_.row_map() : nullptr;
     if (seams_.files_in_use) {
         job->target.keep = seams_.files_in_use();

@@ -13,6 +13,7 @@
 #include "session/playback_session.h"
 
 class QProgressDialog;
+class QCheckBox;
 class QPushButton;
 
 // Export MIDI File…, Export Audio… and Export MusicXML… of the playback window: the chosen sheet
@@ -47,6 +48,8 @@ class ExportActions : public QWidget {
     QPushButton* btn_export_midi = nullptr;
     QPushButton* btn_export_audio = nullptr;
     QPushButton* btn_export_musicxml = nullptr;
+    // The MIDI and audio exports leave out the muted voices, as Play does; off by default.
+    QCheckBox* as_heard = nullptr;
 
   private:
     struct Export;

@@ -196,6 +196,8 @@ constexpr auto TEXTS = std::to_array<TextEntry>({
     {"msg_output_none", "MIDI出力なし: 演奏はログにのみ書かれます。",
      "No MIDI output: runs are written to the log only."},
     {"play_panic", "全音停止", "Panic"},
+    {"play_export_as_heard", "書き出しにミュートを反映（MIDI・音声）",
+     "Exports as heard, without the muted voices (MIDI, audio)"},
     {"msg_not_xlsx", "{} は .xlsx のブックではありません", "{} is not an .xlsx workbook"},
     {"msg_not_a_number", "{} が数値ではありません: \"{}\"", "{} is not a number: \"{}\""},
     {"msg_reload_next_play",

@@ -1,5 +1,6 @@
 #include "playback_window/export_actions.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QtTest>
@@ -9,8 +10,10 @@
 
 #include "export/musicxml_export.h"
 #include "export/performance_export.h"
+#include "performance/practice_options.h"
 #include "performance/run_control.h"
 #include "performance/run_host.h"
+#include "playback_window/mute_panel.h"
 #include "playback_window/setting_spin_box.h"
 #include "program_fixture.h"
 #include "score/row_map_file.h"
@@ -120,6 +123,29 @@ class ExportActionsTest : public QObject {
         QCOMPARE(written,
                  sample_export({1.0, "ピアノ", 3, -3, 80}, path_of("direct.musicxml"), true));
         QVERIFY(written.find("<work-title>Ode to Joy</work-title>") != std::string::npos);
+    }
+
+    // As heard, the MIDI file leaves out the muted voices; left unchecked it holds them all.
+    void midi_export_as_heard_leaves_out_the_muted_voices() {
+        program_.start(false);
+        PlaybackWindow* window = program_.choose_sample();
+        QVERIFY(!window->export_actions->as_heard->isChecked());
+        window->mute_panel->left_hand->click();
+        program_.dialogs->answers.push_back(path_of("all.mid"));
+        window->export_actions->btn_export_midi->click();
+        QTRY_COMPARE(program_.count_lines(program_.text("msg_export_saved") + "all.mid"), 1);
+        QTRY_VERIFY(window->export_actions->progress_dialog() == nullptr);
+        window->export_actions->as_heard->setChecked(true);
+        program_.dialogs->answers.push_back(path_of("heard.mid"));
+        window->export_actions->btn_export_midi->click();
+        QTRY_COMPARE(program_.count_lines(program_.text("msg_export_saved") + "heard.mid"), 1);
+        performance::RunSettings heard{1.0, "ピアノ", 1, 0, 80};
+        heard.practice.live =
+            std::make_shared<const performance::LiveControls>(1.0, performance::LEFT_HAND_VOICES);
+        QCOMPARE(bytes_of(path_of("all.mid")),
+                 sample_export({1.0, "ピアノ", 1, 0, 80}, path_of("direct_all.mid")));
+        QCOMPARE(bytes_of(path_of("heard.mid")), sample_export(heard, path_of("direct_heard.mid")));
+        QVERIFY(bytes_of(path_of("heard.mid")) != bytes_of(path_of("all.mid")));
     }
 
     // A folder that cannot be written: "Error: " and the reason, and no file.
