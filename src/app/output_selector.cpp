@@ -5,6 +5,7 @@
 
 #include "app/midi_reload_line.h"
 #include "midi/null_port.h"
+#include "texts/interface_texts.h"
 
 namespace sorvane::app {
 
@@ -42,6 +43,9 @@ void OutputSelector::reload(bool is_initial, bool run_under_way) {
         host_.log(text("msg_synth_starting"));
         return;
     }
+    if (!run_under_way && recover_lost_output()) {
+        return;
+    }
     // A scan would close the device in use, and no output changes under a run's feet.
     const bool stays = in_use_.kind == OutputKind::device || run_under_way;
     if (!is_initial && host_.midi_out().is_open() && stays) {
@@ -75,6 +79,22 @@ void OutputSelector::reload(bool is_initial, bool run_under_way) {
         try_in_turn(candidates, attempt);
     }
     changed();
+}
+
+bool OutputSelector::recover_lost_output() {
+    if (starting_ || in_use_.kind != OutputKind::synth || !synth_) {
+        return false;
+    }
+    const auto reason = synth_->lost();
+    if (!reason) {
+        return false;
+    }
+    host_.log(texts::fill(text("msg_synth_lost"), {*reason}));
+    Attempt attempt;
+    attempt.automatic = !chosen_;
+    start_synth(in_use_, attempt);
+    changed();
+    return true;
 }
 
 void OutputSelector::choose(std::size_t index) {

@@ -43,6 +43,10 @@ class OutputSelector {
     // port) nor, with an output open, during a run. UI thread.
     void reload(bool is_initial, bool run_under_way);
 
+    // The built-in synthesizer in use lost its sound server: says so and opens it again,
+    // on the server there is now. True when it did. UI thread, between runs.
+    bool recover_lost_output();
+
     // The person chose `outputs()[index]`: it replaces the output in use once it has opened
     // (a synthesizer on a thread of its own) and is kept across reloads while listed. A
     // failure leaves the output in use as it was. For between runs; UI thread.

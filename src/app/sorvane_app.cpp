@@ -140,6 +140,10 @@ void SorvaneApp::connect_actions() {
     connect(&session_, &session::PlaybackSession::state_changed, this, &SorvaneApp::show_outputs);
 }
 
+void SorvaneApp::prepare_output() {
+    outputs_->recover_lost_output();
+}
+
 std::string SorvaneApp::output_name() const {
     const auto in_use = outputs_->in_use();
     if (!in_use || outputs_->outputs()[*in_use].kind == midi::OutputKind::none) {

@@ -94,6 +94,7 @@ class SorvaneApp : public QObject, public session::SessionHost {
     // table has no such key. Any thread.
     std::string t(std::string_view key) const override;
     std::string output_name() const override;
+    void prepare_output() override;
 
     // `switch_lang`: flips the language, relabels the main window, tells the session (the
     // playback window relabels on its signal), logs the change.

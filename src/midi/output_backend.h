@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ class OutputBackend {
     // Opens the output `id` of the latest list. Throws std::runtime_error with a readable
     // reason when it cannot, also when `id` names no output.
     virtual std::unique_ptr<MidiPort> open(const std::string& id) = 0;
+
+    // Why the output opened last has stopped sounding (its sound server went away), once it
+    // has; nothing while it sounds, and after the next `open`. Any thread.
+    virtual std::optional<std::string> lost() const { return std::nullopt; }
 };
 
 }  // namespace sorvane::midi

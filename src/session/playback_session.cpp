@@ -75,6 +75,7 @@ std::uint64_t PlaybackSession::toggle_play(const PrepareRun& prepare) {
 }
 
 std::uint64_t PlaybackSession::play(RunRequest request) {
+    host_.prepare_output();
     host_.log(host_.t("play_btn_play") + ": " + request.sheet_name);
     // Muted voices write no step lines: the log says that they are silent, not absent.
     if (muted_voices_ != 0) {

@@ -32,6 +32,8 @@ class SessionHost {
     // opened, so that a run started meanwhile is not played without it. Never on the UI
     // thread.
     virtual void wait_for_output() {}
+    // UI thread, before a run starts: an output that has stopped sounding is opened again.
+    virtual void prepare_output() {}
 
     // The clock a run keeps time by, one for each run, made on the run's worker: the real
     // steady clock unless the host keeps time its own way.

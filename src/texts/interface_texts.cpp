@@ -191,6 +191,8 @@ constexpr auto TEXTS = std::to_array<TextEntry>({
     {"output_tip", "演奏に使う出力", "The output runs play through"},
     {"msg_synth_fail",
      "内蔵シンセサイザーを起動できませんでした: ", "Built-in synthesizer could not start: "},
+    {"msg_synth_lost", "内蔵シンセサイザーの音声出力が途切れました（{}）。開き直します。",
+     "The built-in synthesizer lost its sound output ({}): it is opened again."},
     {"msg_synth_starting", "内蔵シンセサイザーを起動しています。",
      "The built-in synthesizer is starting."},
     {"msg_output_none", "MIDI出力なし: 演奏はログにのみ書かれます。",

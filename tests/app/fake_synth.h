@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ struct FakeSynthState {
     std::string failure;  // when not empty, `open` throws it
     bool hold = false;    // `open` waits while this is set
     int opens = 0;
+    std::string lost;  // when not empty, the open output has lost its sound server
     std::vector<std::array<int, 3>> written;
 
     void let_go() {
@@ -67,7 +69,13 @@ class FakeSynth final : public midi::OutputBackend {
         if (!state_->failure.empty()) {
             throw std::runtime_error(state_->failure);
         }
+        state_->lost.clear();
         return std::make_unique<FakeSynthPort>(state_);
+    }
+
+    std::optional<std::string> lost() const override {
+        std::lock_guard lock(state_->mutex);
+        return state_->lost.empty() ? std::nullopt : std::optional<std::string>(state_->lost);
     }
 
   private:

@@ -14,6 +14,7 @@
 #include "fake_file_dialogs.h"
 #include "fake_portmidi.h"
 #include "fake_synth.h"
+#include "texts/interface_texts.h"
 
 namespace sorvane::app {
 
@@ -226,6 +227,41 @@ class OutputSelectorTest : public QObject {
         app_->session().stop();
         QTRY_VERIFY(combo()->isEnabled());
         QCOMPARE(combo()->currentText(), QStringLiteral("USB Keys"));
+    }
+
+    // A synthesizer whose sound server went away is opened again, with a line that says why,
+    // by Reload MIDI Device or by the next Play; one that still sounds is left alone.
+    void aLostSynthesizerIsOpenedAgain_data() {
+        QTest::addColumn<bool>("by_play");
+        QTest::newRow("Reload MIDI Device") << false;
+        QTest::newRow("the next Play") << true;
+    }
+
+    void aLostSynthesizerIsOpenedAgain() {
+        QFETCH(bool, by_play);
+        start({}, Synth::starts);
+        const int opened = synth_->opens;
+        QVERIFY(!app_->outputs().recover_lost_output());
+        {
+            std::lock_guard lock(synth_->mutex);
+            synth_->lost = "Error writing to PulseAudio connection.";
+        }
+        if (by_play) {
+            play_sample();
+        } else {
+            app_->root()->btn_reload_midi->click();
+        }
+        settle();
+        const QString said = QString::fromStdString(
+            texts::fill(app_->t("msg_synth_lost"), {"Error writing to PulseAudio connection."}));
+        QCOMPARE(output_lines().count(said), 1);
+        QCOMPARE(synth_->opens, opened + 1);
+        QVERIFY(!app_->outputs().recover_lost_output());  // sounding again
+        if (by_play) {
+            // The run sounds through the synthesizer opened again.
+            QTRY_VERIFY(!synth_->messages().empty());
+            app_->session().stop();
+        }
     }
 
     void aRunStartedWhileTheSynthesizerStartsWaitsForIt() {

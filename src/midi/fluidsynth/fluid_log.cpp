@@ -12,14 +12,21 @@ namespace {
 
 thread_local FluidLogCapture* current_capture = nullptr;
 
+std::mutex audio_failure_mutex;
+std::optional<std::string> first_audio_failure;
+
 void keep_errors(int level, const char* message, void*) {
     if (level > FLUID_ERR || message == nullptr) {
         return;
     }
     if (current_capture != nullptr) {
         current_capture->add(message);
-    } else {
-        std::fprintf(stderr, "fluidsynth: %s\n", message);
+        return;
+    }
+    std::fprintf(stderr, "fluidsynth: %s\n", message);
+    std::lock_guard lock(audio_failure_mutex);
+    if (!first_audio_failure) {
+        first_audio_failure = message;
     }
 }
 
@@ -52,6 +59,16 @@ FluidLogCapture::FluidLogCapture() : outer_(current_capture) {
 
 FluidLogCapture::~FluidLogCapture() {
     current_capture = outer_;
+}
+
+std::optional<std::string> audio_failure() {
+    std::lock_guard lock(audio_failure_mutex);
+    return first_audio_failure;
+}
+
+void forget_audio_failure() {
+    std::lock_guard lock(audio_failure_mutex);
+    first_audio_failure.reset();
 }
 
 std::string FluidLogCapture::errors() const {

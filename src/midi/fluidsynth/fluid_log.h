@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,5 +33,11 @@ class FluidLogCapture {
     std::vector<std::string> errors_;
     FluidLogCapture* outer_;  // the capture this one hides on the same thread, if any
 };
+
+// The first error FluidSynth logged on a thread without a capture since the last
+// `forget_audio_failure`: its audio drivers' threads, which report so when the sound
+// server goes away. Any thread.
+std::optional<std::string> audio_failure();
+void forget_audio_failure();
 
 }  // namespace sorvane::midi

@@ -1,5 +1,7 @@
 #include "midi/fluidsynth/synth_backend.h"
 
+#include "midi/fluidsynth/fluid_log.h"
+
 #include <stdexcept>
 
 #include "midi/fluidsynth/soundfont_choice.h"
@@ -19,7 +21,13 @@ std::unique_ptr<MidiPort> SynthBackend::open(const std::string& id) {
     if (!soundfont.found()) {
         throw std::runtime_error(soundfont.reason);
     }
-    return std::make_unique<SynthPort>(soundfont.path, options_.audio_drivers);
+    auto port = std::make_unique<SynthPort>(soundfont.path, options_.audio_drivers);
+    forget_audio_failure();  // what the driver of a port closed before said is over
+    return port;
+}
+
+std::optional<std::string> SynthBackend::lost() const {
+    return audio_failure();
 }
 
 }  // namespace sorvane::midi

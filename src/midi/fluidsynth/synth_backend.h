@@ -34,6 +34,9 @@ class SynthBackend final : public OutputBackend {
     // call on any thread, also while another `open` is under way.
     std::unique_ptr<MidiPort> open(const std::string& id) override;
 
+    // The error its audio driver gave when the sound server went away.
+    std::optional<std::string> lost() const override;
+
   private:
     SynthOptions options_;
 };

@@ -1,6 +1,13 @@
 #include "midi/fluidsynth/synth_backend.h"
 
+#include <fluidsynth.h>
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "midi/fluidsynth/fluid_log.h"
 
 #include "soundfont_for_tests.h"
 
@@ -42,6 +49,26 @@ TEST(SynthBackend, WhenNoAudioDriverStartsTheReasonNamesEachQuietly) {
     EXPECT_NE(reason.find("no audio output"), std::string::npos) << reason;
     EXPECT_NE(reason.find("no-such-driver: "), std::string::npos) << reason;
     EXPECT_NE(reason.find("nor-this-one: "), std::string::npos) << reason;
+}
+
+// FluidSynth's audio driver reports a lost sound server on its own thread: that error is
+// what the back end gives as lost, until the next open; errors a capture takes are not.
+TEST(SynthBackend, TheAudioDriversErrorIsTheOutputLost) {
+    SynthBackend backend({testing::installed_soundfont(), {}});
+    forget_audio_failure();
+    ::testing::internal::CaptureStderr();
+    {
+        FluidLogCapture capture;  // as an open does
+        fluid_log(FLUID_ERR, "a SoundFont could not be read");
+        EXPECT_FALSE(backend.lost());
+        std::thread([] { fluid_log(FLUID_ERR, "Error writing to PulseAudio connection."); }).join();
+        std::thread([] { fluid_log(FLUID_ERR, "a later error"); }).join();
+    }
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(backend.lost(),
+              std::optional<std::string>("Error writing to PulseAudio connection."));
+    forget_audio_failure();
+    EXPECT_FALSE(backend.lost());
 }
 
 }  // namespace
