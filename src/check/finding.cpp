@@ -12,6 +12,12 @@ std::string finding_line(const Finding& finding) {
            finding.message;
 }
 
+std::string finding_line(const Finding& finding, std::string_view sheet) {
+    Finding named = finding;
+    named.address = sheet_address(sheet, finding.address);
+    return finding_line(named);
+}
+
 bool has_problems(const std::vector<Finding>& findings) {
     return std::any_of(findings.begin(), findings.end(), [](const Finding& finding) {
         return finding.severity == Finding::Severity::problem;

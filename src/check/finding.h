@@ -27,6 +27,9 @@ struct Finding {
 
 // One line for a finding: address, row name, quoted text and message, tab-separated.
 std::string finding_line(const Finding& finding);
+// The same, its address on the named sheet ('Ode to Joy'!C3), for a list read away from
+// the sheet it came from.
+std::string finding_line(const Finding& finding, std::string_view sheet);
 
 // Whether any finding is a problem rather than information.
 bool has_problems(const std::vector<Finding>& findings);

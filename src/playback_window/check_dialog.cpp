@@ -14,7 +14,6 @@
 #include <ostream>
 #include <string>
 
-#include "check/cell_address.h"
 #include "check/sheet_checker.h"
 #include "files/file_aside.h"
 #include "widgets/file_dialogs.h"
@@ -155,11 +154,8 @@ void CheckDialog::save_list() {
     }
     std::string list;
     for (const check::Finding& finding : findings_) {
-        // Each address names its sheet, as sorvane-play --check writes it: the list is read
-        // away from the dialog that knew which sheet it was.
-        check::Finding named = finding;
-        named.address = check::sheet_address(sheet_name_, finding.address);
-        list += check::finding_line(named) + '\n';
+        // Each address names its sheet, as sorvane-play --check writes it.
+        list += check::finding_line(finding, sheet_name_) + '\n';
     }
     // Written aside and renamed, so that a failure leaves the file that was there whole.
     try {

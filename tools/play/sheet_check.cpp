@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "check/cell_address.h"
 #include "check/sheet_checker.h"
 #include "diagnostics/outcome_lines.h"
 #include "score/sheet_layout.h"
@@ -22,11 +21,9 @@ constexpr int something_found = 1;
 bool check_one(const xlsx::Worksheet& ws, const std::optional<std::string>& sheet,
                const PlayOptions& options, const score::RowMap& row_map, std::ostream& out) {
     auto findings = check::check_sheet(ws, row_map, options.lang);
-    for (check::Finding& finding : findings) {
-        if (sheet) {
-            finding.address = check::sheet_address(*sheet, finding.address);
-        }
-        out << check::finding_line(finding) << '\n';
+    for (const check::Finding& finding : findings) {
+        out << (sheet ? check::finding_line(finding, *sheet) : check::finding_line(finding))
+            << '\n';
     }
     return check::has_problems(findings);
 }
