@@ -21,6 +21,9 @@ struct RunPosition {
     // since that pass began.
     std::int64_t pass = 1;
     std::chrono::nanoseconds pass_elapsed{0};
+    // How many times the run (in this loop pass) has entered this measure, this entry
+    // included: 2 the second time through a repeat.
+    std::int64_t time_through = 1;
 
     friend bool operator==(const RunPosition&, const RunPosition&) = default;
 };

@@ -56,6 +56,7 @@ bool ScoreWalk::advance() {
                     measure_over(entry);
                     break;
                 }
+                time_through_ = ++entries_[{state_.s_idx, walk_.c_col}];
                 walk_.sub = 0;
                 phase_ = Phase::column;
                 break;
@@ -135,6 +136,7 @@ void ScoreWalk::play_column() {
     step.column = notation::resolve_column_with_sweeps(
         ws_, section, walk_.col, notation::ResolveVariant::performance, state_.notes);
     step.where = RunPosition{state_.s_idx, walk_.cur_msr, walk_.sub + 1, walk_.col, played()};
+    step.where.time_through = time_through_;
     step.section = &section;
     step.sounding = walk_.cur_msr >= options_.start_msr;
     step.last_of_measure = walk_.sub == state_.current_m_w - 1;
@@ -230,6 +232,7 @@ void ScoreWalk::pass_over() {
         state_ = RunState{};
         walk_ = WalkPosition{};
         visited_ = VisitedMeasures{};
+        entries_.clear();
         arrival_.reset();
         phase_ = Phase::start_pass;
         return;

@@ -3,9 +3,11 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "notation/column_resolver.h"
@@ -142,6 +144,9 @@ class ScoreWalk {
     std::vector<WalkNotice> notices_;
     std::int64_t sounded_ = 0;
     bool endless_ = false;
+    // The entries into each measure (section, first column) in this pass.
+    std::map<std::pair<std::size_t, std::int64_t>, std::int64_t> entries_;
+    std::int64_t time_through_ = 1;  // of the measure under way
 };
 
 // The walk a run of `settings` follows, through the piece once: null for a sheet without

@@ -86,8 +86,14 @@ void PositionPanel::show_position(const performance::RunPosition& where) {
     // With a loop: the pass, and the time within it against one pass's length.
     const bool looping = session_.piece().loop_to.has_value();
     const auto played = looping ? where.pass_elapsed : where.elapsed;
-    QString place = qt("pos_measure") + ' ' + QString::number(where.measure) + "  " +
-                    qt("pos_step") + ' ' + QString::number(where.step);
+    // The second time through a repeat says so in words, with the measure.
+    const QString measure = where.time_through > 1
+                                ? QString::fromStdString(texts::fill(
+                                      texts_.t("pos_time_through"),
+                                      {texts::ordinal(texts_.lang(), where.time_through)}))
+                                : qt("pos_measure");
+    QString place = measure + ' ' + QString::number(where.measure) + "  " + qt("pos_step") + ' ' +
+                    QString::number(where.step);
     if (looping) {
         place += "  " + QString::fromStdString(texts::fill_count(
                             texts_.t("pos_pass"), static_cast<std::size_t>(where.pass)));

@@ -159,6 +159,7 @@ constexpr auto TEXTS = std::to_array<TextEntry>({
     {"pos_total", "全体:", "Total:"},
     {"pos_loop_total", "ループ1回:", "Loop pass:"},
     {"pos_pass", "ループ{}回目", "loop pass {}"},
+    {"pos_time_through", "{}回目、小節", "{} time through, measure"},
     {"chk_auto_reload", "保存されたファイルを自動で再読込", "Reload Files When Saved"},
     {"msg_file_reading", "再読込中: ", "Reading: "},
     {"msg_file_auto_reloaded",
@@ -293,6 +294,19 @@ std::string_view text_for(std::string_view lang, std::string_view key) {
 
 std::string fill_count(std::string_view text, std::size_t value) {
     return fill(text, {std::to_string(value)});
+}
+
+std::string ordinal(std::string_view lang, std::int64_t n) {
+    std::string number = std::to_string(n);
+    if (lang != "en") {
+        return number;  // Japanese counts with the text's own 目
+    }
+    const std::int64_t last_two = n % 100;
+    const std::int64_t last = n % 10;
+    if (last_two >= 11 && last_two <= 13) {
+        return number + "th";
+    }
+    return number + (last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th");
 }
 
 namespace {

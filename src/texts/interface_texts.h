@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -15,6 +16,10 @@ std::string_view text_for(std::string_view lang, std::string_view key);
 
 // The text with its "{}" replaced by `value`.
 std::string fill_count(std::string_view text, std::size_t value);
+
+// `n` as an ordinal in `lang`: "2nd" in English, the plain number in Japanese, whose
+// texts carry the counter themselves.
+std::string ordinal(std::string_view lang, std::int64_t n);
 
 // The text with its "{}" replaced by `values` in order; a "{}" inside a value stays as
 // it is.

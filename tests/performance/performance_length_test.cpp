@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "performance/run_control.h"
 #include "score_fixture.h"
 
@@ -32,14 +34,17 @@ xlsx::Worksheet piece(int measures, std::initializer_list<Mark> marks) {
     return sheet.build();
 }
 
-// The positions of every step of `measures`, played in that order from the run's start.
+// The positions of every step of `measures`, played in that order from the run's start;
+// a measure met again is a later time through it.
 std::vector<performance::RunPosition> steps_of(const std::vector<std::int64_t>& measures) {
     std::vector<performance::RunPosition> steps;
+    std::map<std::int64_t, std::int64_t> times;
     for (const std::int64_t measure : measures) {
+        const std::int64_t time_through = ++times[measure];
         for (std::int64_t step = 1; step <= WIDTH; ++step) {
             const auto elapsed = nanoseconds(STEP) * static_cast<std::int64_t>(steps.size());
-            steps.push_back(
-                {0, measure, step, 2 + (measure - 1) * WIDTH + step - 1, elapsed, 1, elapsed});
+            steps.push_back({0, measure, step, 2 + (measure - 1) * WIDTH + step - 1, elapsed, 1,
+                             elapsed, time_through});
         }
     }
     return steps;

@@ -64,7 +64,10 @@ TEST_P(WalkOrderTest, TheWalkFollowsTheMarks) {
         for (auto& notice : walk.take_notices())
             notices.push_back(std::move(notice));
         const auto& where = walk.step().where;
-        const std::string place = std::to_string(where.measure) + ":" + std::to_string(where.step);
+        // "#2": the second time through the measure.
+        const std::string place =
+            std::to_string(where.measure) + ":" + std::to_string(where.step) +
+            (where.time_through > 1 ? "#" + std::to_string(where.time_through) : "");
         steps.push_back(walk.step().sounding ? place : "(" + place + ")");
     }
     for (auto& notice : walk.take_notices())
@@ -103,35 +106,37 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"RepeatGoesBackOnce",
                  [](ScoreSheet& s) { s.mark(5, ":|"); },
                  once,
-                 {"1:1", "1:2", "2:1", "2:2", "1:1", "1:2", "2:1", "2:2", "3:1", "3:2"},
+                 {"1:1", "1:2", "2:1", "2:2", "1:1#2", "1:2#2", "2:1#2", "2:2#2", "3:1", "3:2"},
                  {}},
-        WalkCase{"BelowTheStartIsWalkedSilently",
-                 [](ScoreSheet& s) { s.mark(5, ":|"); },
-                 starting_at(2),
-                 {"(1:1)", "(1:2)", "2:1", "2:2", "(1:1)", "(1:2)", "2:1", "2:2", "3:1", "3:2"},
-                 {}},
+        WalkCase{
+            "BelowTheStartIsWalkedSilently",
+            [](ScoreSheet& s) { s.mark(5, ":|"); },
+            starting_at(2),
+            {"(1:1)", "(1:2)", "2:1", "2:2", "(1:1#2)", "(1:2#2)", "2:1#2", "2:2#2", "3:1", "3:2"},
+            {}},
         WalkCase{"EndingsSendTheSecondLapOn",
                  [](ScoreSheet& s) { s.mark(4, "F1").mark(5, ":|").mark(6, "F2"); },
                  once,
-                 {"1:1", "1:2", "2:1", "2:2", "1:1", "1:2", "3:1", "3:2"},
+                 {"1:1", "1:2", "2:1", "2:2", "1:1#2", "1:2#2", "3:1", "3:2"},
                  {WalkNotice::Kind::lap}},
-        WalkCase{
-            "DaCapoWithoutFineIsCutOnceThrough",
-            [](ScoreSheet& s) { s.mark(7, "D.C."); },
-            once,
-            {"1:1", "1:2", "2:1", "2:2", "3:1", "3:2", "1:1", "1:2", "2:1", "2:2", "3:1", "3:2"},
-            {WalkNotice::Kind::endless},
-            true},
+        WalkCase{"DaCapoWithoutFineIsCutOnceThrough",
+                 [](ScoreSheet& s) { s.mark(7, "D.C."); },
+                 once,
+                 {"1:1", "1:2", "2:1", "2:2", "3:1", "3:2", "1:1#2", "1:2#2", "2:1#2", "2:2#2",
+                  "3:1#2", "3:2#2"},
+                 {WalkNotice::Kind::endless},
+                 true},
         WalkCase{"DaCapoWithoutFineGoesOnUntilStopped",
                  [](ScoreSheet& s) { s.mark(7, "D.C."); },
                  until_stopped(),
-                 {"1:1", "1:2", "2:1", "2:2", "3:1", "3:2", "1:1", "1:2", "2:1", "2:2",
-                  "3:1", "3:2", "1:1", "1:2", "2:1", "2:2", "3:1", "3:2", "1:1", "1:2"},
+                 {"1:1",   "1:2",   "2:1",   "2:2",   "3:1",   "3:2",   "1:1#2",
+                  "1:2#2", "2:1#2", "2:2#2", "3:1#2", "3:2#2", "1:1#3", "1:2#3",
+                  "2:1#3", "2:2#3", "3:1#3", "3:2#3", "1:1#4", "1:2#4"},
                  {}},
         WalkCase{"DaCapoAlFine",
                  [](ScoreSheet& s) { s.mark(3, "Fine").mark(7, "D.C."); },
                  once,
-                 {"1:1", "1:2", "2:1", "2:2", "3:1", "3:2", "1:1", "1:2"},
+                 {"1:1", "1:2", "2:1", "2:2", "3:1", "3:2", "1:1#2", "1:2#2"},
                  {}},
         WalkCase{"LoopPassesFollowUntilStopped",
                  [](ScoreSheet&) {},

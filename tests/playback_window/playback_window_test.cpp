@@ -112,8 +112,12 @@ class PlaybackWindowTest : public QObject {
         const auto& where = program_.app->session().last_position();
         QVERIFY(where.has_value());
         const PositionPanel* panel = window->position_panel;
-        QCOMPARE(panel->place_label->text(),
-                 QStringLiteral("小節 %1  ステップ %2").arg(where->measure).arg(where->step));
+        const QString measure = where->time_through > 1
+                                    ? QStringLiteral("%1回目、小節").arg(where->time_through)
+                                    : QStringLiteral("小節");
+        QCOMPARE(
+            panel->place_label->text(),
+            QStringLiteral("%1 %2  ステップ %3").arg(measure).arg(where->measure).arg(where->step));
         const auto& length = program_.app->session().piece().length;
         QVERIFY(length && length->known());
         QCOMPARE(panel->time_label->text(),
@@ -204,6 +208,23 @@ class PlaybackWindowTest : public QObject {
         QCOMPARE(window->position_panel->time_label->text(),
                  QString::fromStdString(performance::play_time_text(where->pass_elapsed) + " / " +
                                         performance::play_time_text(pass)));
+        window->sw_btn_stop->click();
+        program_.wait_for_ends(1);
+    }
+
+    // The sample repeats its first eight measures: the second time through says so.
+    void aSecondTimeThroughARepeatIsSaidInWords() {
+        program_.start(true);
+        PlaybackWindow* window = program_.choose_sample();
+        window->speed_v->setText("20");
+        window->sw_btn_play->click();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            window->position_panel->place_label->text().startsWith("2回目、小節 "), 20000);
+        window->sw_btn_play->click();  // paused
+        QTest::qWait(100);
+        const auto& where = program_.app->session().last_position();
+        QVERIFY(where && where->time_through == 2);
+        expect_panel_at(window);
         window->sw_btn_stop->click();
         program_.wait_for_ends(1);
     }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace sorvane::texts {
 namespace {
@@ -43,6 +45,16 @@ TEST(FillCount, ReplacesTheFirstPlaceholderOnly) {
     EXPECT_EQ(fill_count(text_for("jp", "msg_conf_init_ok"), 0), "設定読込完了: 0 項目");
     EXPECT_EQ(fill_count("{} of {}", 3), "3 of {}");
     EXPECT_EQ(fill_count("no placeholder", 3), "no placeholder");
+}
+
+TEST(Ordinal, EnglishSuffixesAndJapaneseNumbers) {
+    const std::pair<std::int64_t, std::string_view> english[] = {
+        {1, "1st"},   {2, "2nd"},   {3, "3rd"},   {4, "4th"},     {11, "11th"},  {12, "12th"},
+        {13, "13th"}, {21, "21st"}, {22, "22nd"}, {101, "101st"}, {111, "111th"}};
+    for (const auto& [n, text] : english) {
+        EXPECT_EQ(ordinal("en", n), text) << n;
+    }
+    EXPECT_EQ(fill(text_for("jp", "pos_time_through"), {ordinal("jp", 2)}), "2回目、小節");
 }
 
 }  // namespace
