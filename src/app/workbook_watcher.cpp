@@ -166,20 +166,19 @@ void WorkbookWatcher::read_next() {
 void WorkbookWatcher::read_again(const std::string& name, Watched& watched) {
     watched.due = false;
     const int failures = std::exchange(watched.failures, 0) + 1;
-    const bool started =
-        job_.start([this, attempt = Reading{name, watched.path, failures, nullptr, std::nullopt}](
-                       session::JobTask&) mutable {
-            try {
-                // Gone from the disk reads as no workbook and no failure.
-                attempt.wb = workbooks::read_if_present(attempt.path.toStdString());
-            } catch (const std::exception& reason) {
-                attempt.failure = reason.what();
-            }
-            return [this, attempt] {
-                put_in_place(attempt);
-                read_next();
-            };
-        });
+    const bool started = job_.start([this, attempt = Reading{name, watched.path, failures, nullptr,
+                                                             nullptr}](session::JobTask&) mutable {
+        try {
+            // Gone from the disk reads as no workbook and no failure.
+            attempt.wb = workbooks::read_if_present(attempt.path.toStdString());
+        } catch (const std::exception&) {
+            attempt.failure = std::current_exception();
+        }
+        return [this, attempt] {
+            put_in_place(attempt);
+            read_next();
+        };
+    });
     if (started) {
         emit reading(QString::fromStdString(name));
     } else {
@@ -213,7 +212,7 @@ void WorkbookWatcher::put_in_place(const Reading& reading) {
     // Gone for good is no error: the user may have deleted the file.
     if (reading.failure) {
         watched.seen = stamp_of(watched.path);
-        log_(workbooks::load_failure_line(reading.name, *reading.failure));
+        log_(workbooks::load_failure_line(reading.name, reading.failure, t_));
     }
 }
 

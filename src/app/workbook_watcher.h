@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <chrono>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -75,7 +76,7 @@ class WorkbookWatcher : public QObject {
         QString path;
         int failures = 0;                          // this reading counted
         std::shared_ptr<const xlsx::Workbook> wb;  // null: gone, or unreadable
-        std::optional<std::string> failure;        // why it could not be read
+        std::exception_ptr failure;                // why it could not be read
     };
     struct Watched {
         QString path;

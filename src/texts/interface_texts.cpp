@@ -1,5 +1,7 @@
 #include "texts/interface_texts.h"
 
+#include "text/placeholder_text.h"
+
 #include <array>
 
 namespace sorvane::texts {
@@ -202,6 +204,78 @@ constexpr auto TEXTS = std::to_array<TextEntry>({
     {"play_export_as_heard", "書き出しにミュートを反映（MIDI・音声）",
      "Exports as heard, without the muted voices (MIDI, audio)"},
     {"msg_not_xlsx", "{} は .xlsx のブックではありません", "{} is not an .xlsx workbook"},
+    // Why a workbook cannot be read: the reader's reasons, the English as the reader says it.
+    {"xlsx_in_sheet", "シート '{}': {}", "sheet '{}': {}"},
+    {"xlsx_other", "{}", "{}"},
+    {"xlsx_no_file", "ブックのファイルがありません: {}", "No workbook file at {}"},
+    {"xlsx_not_zip", "このファイルは xlsx のブックではありません（zip 形式ではありません）",
+     "the file is not an xlsx workbook (not a zip archive)"},
+    {"xlsx_archive_inconsistent", "ブックの zip が壊れています（目次が食い違っています）",
+     "the workbook archive is damaged (inconsistent zip directory)"},
+    {"xlsx_archive_unopenable", "ブックの zip を開けません（{}）",
+     "the workbook archive cannot be opened ({})"},
+    {"xlsx_nameless_entry", "ブックの zip が壊れています（名前のない項目があります）",
+     "the workbook archive is damaged (an entry has no name)"},
+    {"xlsx_part_twice",
+     "ブックの zip にパート {} が二つあります（大文字と小文字の違いだけの名前は同じとみなします）",
+     "the workbook archive holds the part {} twice (names that differ only in case count as one)"},
+    {"xlsx_no_part", "ブックにパート {} がありません", "the workbook has no part {}"},
+    {"xlsx_archive_damaged_at", "ブックの zip がパート {} で壊れています",
+     "the workbook archive is damaged at part {}"},
+    {"xlsx_part_encrypted", "ブックのパート {} は暗号化されています",
+     "the workbook part {} is encrypted"},
+    {"xlsx_part_method",
+     "ブックのパート {} はブックでは使われない方式で圧縮されています（方式 {}）",
+     "the workbook part {} is compressed in a way workbooks never are (method {})"},
+    {"xlsx_part_unreadable", "ブックのパート {} を読めません（{}）",
+     "the workbook part {} cannot be read ({})"},
+    {"xlsx_part_damaged", "ブックのパート {} が壊れています（{}）",
+     "the workbook part {} is damaged ({})"},
+    {"xlsx_part_bomb", "ブックのパート {} は展開すると上限を超えます（圧縮爆弾の疑い）",
+     "the workbook part {} inflates to more than is allowed (a decompression bomb?)"},
+    {"xlsx_no_workbook_part",
+     "このファイルは xlsx のブックではありません（ブック本体のパートがありません）",
+     "the file is not an xlsx workbook (it names no workbook part)"},
+    {"xlsx_too_many_sheets", "ブックのシートが {} 枚あり、読める上限の {} 枚を超えています",
+     "the workbook lists {} sheets, more than the {} the reader takes"},
+    {"xlsx_shared_part", "シート '{}' と '{}' が同じパート {} を指しています",
+     "sheets '{}' and '{}' share the part {}"},
+    {"xlsx_too_large_for_memory", "ブックが大きすぎてメモリに読み込めません",
+     "the workbook is too large to read into memory"},
+    {"xlsx_too_many_cells", "ブックのセルが {} 個を超え、読める上限を超えています",
+     "the workbook holds more than {} cells, more than the reader takes"},
+    {"xlsx_too_much_text", "ブックの文字列が {} バイトを超え、読める上限を超えています",
+     "the workbook's texts come to more than {} bytes, more than the reader takes"},
+    {"xlsx_part_too_large", "ブックのパート {} が大きすぎます（{} MiB）",
+     "the workbook part {} is too large ({} MiB)"},
+    {"xlsx_part_nul", "ブックのパート {} は正しい XML ではありません（{} バイト目に NUL 文字）",
+     "the workbook part {} is not well-formed XML (a NUL character at byte {})"},
+    {"xlsx_part_not_xml", "ブックのパート {} は正しい XML ではありません（{}、{} バイト目）",
+     "the workbook part {} is not well-formed XML ({} at byte {})"},
+    {"xlsx_part_dtd",
+     "ブックのパート {} は DTD を宣言しています。ブックでは使われないため、安全のため読みません",
+     "the workbook part {} declares a DTD, which workbooks never do (refused for safety)"},
+    {"xlsx_part_no_element", "ブックのパート {} に XML の要素がありません",
+     "the workbook part {} holds no XML element"},
+    {"xlsx_part_odd_utf16", "ブックのパート {} が壊れています（UTF-16 の長さが奇数です）",
+     "the workbook part {} is damaged (odd UTF-16 length)"},
+    {"xlsx_bad_row_number", "行番号 '{}' が正しくありません", "a row has the bad number '{}'"},
+    {"xlsx_row_beyond_limits", "{} 行目がシートの範囲を超えています",
+     "row {} lies beyond the sheet limits"},
+    {"xlsx_cell_beyond_limits", "シートの範囲を超えたセルがあります（{} 行 {} 列）",
+     "a cell lies beyond the sheet limits (row {}, column {})"},
+    {"xlsx_bad_cell_reference", "セル参照 '{}' は正しいセル参照ではありません",
+     "the cell reference '{}' is not a cell reference"},
+    {"xlsx_reference_beyond_limits", "セル参照 {} がシートの範囲を超えています",
+     "the cell reference {} lies beyond the sheet limits"},
+    {"xlsx_missing_shared_string", "セル {} が存在しない共有文字列を参照しています",
+     "the cell at {} refers to a shared string that does not exist"},
+    {"xlsx_bad_boolean", "セル {} の真偽値 '{}' が正しくありません",
+     "the cell at {} holds the bad boolean '{}'"},
+    {"xlsx_bad_date", "セル {} の日付 '{}' が正しくありません",
+     "the cell at {} holds the bad date '{}'"},
+    {"xlsx_bad_number", "セル {} の数値 '{}' が正しくありません",
+     "the cell at {} holds the bad number '{}'"},
     {"msg_not_a_number", "{} が数値ではありません: \"{}\"", "{} is not a number: \"{}\""},
     {"msg_reload_next_play",
      "演奏中の曲は読み込み直す前の内容のままです。変更は次の再生から反映されます。",
@@ -309,31 +383,12 @@ std::string ordinal(std::string_view lang, std::int64_t n) {
     return number + (last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th");
 }
 
-namespace {
-
-template <typename Values>
-std::string fill_in_order(std::string_view text, const Values& values) {
-    std::string filled(text);
-    std::size_t from = 0;
-    for (const std::string_view value : values) {
-        const std::size_t at = filled.find("{}", from);
-        if (at == std::string::npos) {
-            break;
-        }
-        filled.replace(at, 2, value);
-        from = at + value.size();
-    }
-    return filled;
-}
-
-}  // namespace
-
 std::string fill(std::string_view text, std::initializer_list<std::string_view> values) {
-    return fill_in_order(text, values);
+    return sorvane::text::fill_placeholders(text, values);
 }
 
 std::string fill(std::string_view text, const std::vector<std::string>& values) {
-    return fill_in_order(text, values);
+    return sorvane::text::fill_placeholders(text, values);
 }
 
 }  // namespace sorvane::texts

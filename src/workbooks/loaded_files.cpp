@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iostream>
 
+#include "xlsx/xlsx_error.h"
+
 namespace sorvane::workbooks {
 
 std::string utf8_path(const std::filesystem::path& path) {
@@ -18,12 +20,22 @@ std::string base_name(const std::string& path) {
     return utf8_path(path_from_utf8(path).filename());
 }
 
-std::string load_failure_line(const std::string& name, const std::exception& failure) {
-    return load_failure_line(name, failure.what());
+std::string load_failure_line(const std::string& name, const std::exception& failure,
+                              const LoadedFiles::TextLookup& t) {
+    const auto* unreadable = dynamic_cast<const xlsx::XlsxError*>(&failure);
+    return "Error: " + name + ": " +
+           (unreadable != nullptr ? xlsx::reason_in_words(*unreadable, t) : failure.what());
 }
 
-std::string load_failure_line(const std::string& name, std::string_view reason) {
-    return "Error: " + name + ": " + std::string(reason);
+std::string load_failure_line(const std::string& name, std::exception_ptr failure,
+                              const LoadedFiles::TextLookup& t) {
+    try {
+        std::rethrow_exception(std::move(failure));
+    } catch (const std::exception& reason) {
+        return load_failure_line(name, reason, t);
+    } catch (...) {
+        return "Error: " + name;
+    }
 }
 
 LoadedFiles::LoadedFiles(LogSink log, TextLookup t) : log_(std::move(log)), t_(std::move(t)) {}
@@ -34,7 +46,7 @@ void LoadedFiles::open_file(const std::filesystem::path& path) {
     } catch (const std::exception& failure) {
         // Standard error alone would leave a desktop user without a word: the log says it too.
         std::cerr << failure.what() << '\n';
-        log_(load_failure_line(base_name(utf8_path(path)), failure));
+        log_(load_failure_line(base_name(utf8_path(path)), failure, t_));
     }
 }
 
@@ -57,7 +69,7 @@ bool LoadedFiles::reload_file(std::string_view name) {
             return false;
         }
     } catch (const std::exception& failure) {
-        log_(load_failure_line(std::string(name), failure));
+        log_(load_failure_line(std::string(name), failure, t_));
         return false;
     }
     log_(t_("msg_file_ok") + std::string(name));

@@ -86,9 +86,12 @@ class LoadedFiles {
 // reader's exception when it cannot be read. Touches no registry: any thread.
 std::shared_ptr<const xlsx::Workbook> read_if_present(const std::string& path);
 
-// The log line of a workbook that could not be read: "Error: ", its base name and why.
-std::string load_failure_line(const std::string& name, const std::exception& failure);
-std::string load_failure_line(const std::string& name, std::string_view reason);
+// The log line of a workbook that could not be read: "Error: ", its base name and why, the
+// reader's reason in the words `t` gives (the interface's language).
+std::string load_failure_line(const std::string& name, const std::exception& failure,
+                              const LoadedFiles::TextLookup& t);
+std::string load_failure_line(const std::string& name, std::exception_ptr failure,
+                              const LoadedFiles::TextLookup& t);
 
 // The base name of a UTF-8 path: its last component, spelled as in the path.
 std::string base_name(const std::string& path);

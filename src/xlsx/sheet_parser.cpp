@@ -88,8 +88,8 @@ class SheetReader {
     }
 
   private:
-    [[noreturn]] void fail(const std::string& what) const {
-        throw XlsxError("sheet '" + std::string(sheet_name_) + "': " + what);
+    [[noreturn]] void fail(Reason reason, std::vector<std::string> values) const {
+        throw XlsxError(reason, std::move(values), std::string(sheet_name_));
     }
 
     void on_start() {
@@ -183,12 +183,12 @@ class SheetReader {
             std::int64_t row = 0;
             const auto result = std::from_chars(r.data(), r.data() + r.size(), row);
             if (result.ec != std::errc() || result.ptr != r.data() + r.size() || row < 1) {
-                fail("a row has the bad number '" + std::string(r) + "'");
+                fail(Reason::bad_row_number, {std::string(r)});
             }
             row_counter_ = row;
         }
         if (row_counter_ > MAX_SHEET_ROWS) {
-            fail("row " + std::to_string(row_counter_) + " lies beyond the sheet limits");
+            fail(Reason::row_beyond_limits, {std::to_string(row_counter_)});
         }
         col_counter_ = 0;
     }
@@ -203,8 +203,8 @@ class SheetReader {
             col_counter_ = cell_col_;
         }
         if (cell_row_ < 1 || cell_row_ > MAX_SHEET_ROWS || cell_col_ > MAX_SHEET_COLUMNS) {
-            fail("a cell lies beyond the sheet limits (row " + std::to_string(cell_row_) +
-                 ", column " + std::to_string(cell_col_) + ")");
+            fail(Reason::cell_beyond_limits,
+                 {std::to_string(cell_row_), std::to_string(cell_col_)});
         }
         type_ = value_type_of(attribute("t"));
         style_ = 0;
@@ -235,10 +235,10 @@ class SheetReader {
             ++at;
         }
         if (col == 0 || at == digits_at || at != r.size()) {
-            fail("the cell reference '" + std::string(r) + "' is not a cell reference");
+            fail(Reason::bad_cell_reference, {std::string(r)});
         }
         if (row < 1 || row > MAX_SHEET_ROWS || col > MAX_SHEET_COLUMNS) {
-            fail("the cell reference " + std::string(r) + " lies beyond the sheet limits");
+            fail(Reason::reference_beyond_limits, {std::string(r)});
         }
         cell_row_ = row;
         cell_col_ = col;
@@ -309,7 +309,7 @@ class SheetReader {
         const auto result = std::from_chars(text.data(), text.data() + text.size(), index);
         if (result.ec != std::errc() || result.ptr != text.data() + text.size() ||
             index >= context_.strings.size()) {
-            fail("the cell at " + where() + " refers to a shared string that does not exist");
+            fail(Reason::missing_shared_string, {where()});
         }
         builder_.set_shared_text(cell_row_, cell_col_, index, context_.strings.at(index));
     }
@@ -321,7 +321,7 @@ class SheetReader {
         } else if (text == "0" || text == "false") {
             builder_.set_boolean(cell_row_, cell_col_, false);
         } else {
-            fail("the cell at " + where() + " holds the bad boolean '" + std::string(text) + "'");
+            fail(Reason::bad_boolean, {where(), std::string(text)});
         }
     }
 
@@ -333,7 +333,7 @@ class SheetReader {
         }
         const auto date = iso_date_text(text);
         if (!date) {
-            fail("the cell at " + where() + " holds the bad date '" + std::string(text) + "'");
+            fail(Reason::bad_date, {where(), std::string(text)});
         }
         builder_.set(cell_row_, cell_col_, date->kind, date->view());
     }
@@ -354,8 +354,7 @@ class SheetReader {
             const auto result = std::from_chars(text.data(), text.data() + text.size(), number);
             if (result.ptr != text.data() + text.size() ||
                 (result.ec != std::errc() && result.ec != std::errc::result_out_of_range)) {
-                fail("the cell at " + where() + " holds the bad number '" + std::string(text) +
-                     "'");
+                fail(Reason::bad_number, {where(), std::string(text)});
             }
             if (result.ec == std::errc::result_out_of_range) {
                 number = std::strtod(std::string(text).c_str(), nullptr);
@@ -366,8 +365,7 @@ class SheetReader {
             if (whole_fits) {
                 number = static_cast<double>(whole);
             } else if (!is_whole_number_text(text)) {
-                fail("the cell at " + where() + " holds the bad number '" + std::string(text) +
-                     "'");
+                fail(Reason::bad_number, {where(), std::string(text)});
             } else {
                 number = std::strtod(std::string(text).c_str(), nullptr);
             }

@@ -19,13 +19,11 @@ std::string grouped(std::size_t number) {
 }  // namespace
 
 void StorageBudget::refuse_cells() const {
-    throw XlsxError("the workbook holds more than " + grouped(cells_limit_) +
-                    " cells, more than the reader takes");
+    throw XlsxError(Reason::too_many_cells, {grouped(cells_limit_)});
 }
 
 void StorageBudget::refuse_text() const {
-    throw XlsxError("the workbook's texts come to more than " + grouped(text_limit_) +
-                    " bytes, more than the reader takes");
+    throw XlsxError(Reason::too_much_text, {grouped(text_limit_)});
 }
 
 }  // namespace sorvane::xlsx

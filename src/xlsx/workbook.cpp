@@ -95,9 +95,8 @@ class WorkbookLoader {
         std::size_t count = 0;
         for_each_named(sheets, "sheet", [&count](pugi::xml_node) { ++count; });
         if (count > max_sheets) {
-            throw XlsxError("the workbook lists " + std::to_string(count) +
-                            " sheets, more than the " + std::to_string(max_sheets) +
-                            " the reader takes");
+            throw XlsxError(Reason::too_many_sheets,
+                            {std::to_string(count), std::to_string(max_sheets)});
         }
     }
 
@@ -106,8 +105,7 @@ class WorkbookLoader {
     void claim_part(const std::string& part, const std::string& sheet_name) {
         const auto [it, first] = sheet_of_part_.emplace(part, sheet_name);
         if (!first) {
-            throw XlsxError("sheets '" + it->second + "' and '" + sheet_name + "' share the part " +
-                            part);
+            throw XlsxError(Reason::shared_part, {it->second, sheet_name, part});
         }
     }
 
@@ -116,7 +114,7 @@ class WorkbookLoader {
         if (const Relationship* office = find_type(relationships, "officeDocument")) {
             return existing_part(office->target);
         }
-        throw XlsxError("the file is not an xlsx workbook (it names no workbook part)");
+        throw XlsxError(Reason::no_workbook_part, {});
     }
 
     // The part name as stored: targets may be percent-encoded URIs.
@@ -126,7 +124,7 @@ class WorkbookLoader {
         const std::string decoded = percent_decoded(target);
         if (archive_.contains(decoded))
             return decoded;
-        throw XlsxError("the workbook has no part " + target);
+        throw XlsxError(Reason::no_part, {target});
     }
 
     SharedStrings read_shared_strings(const std::vector<Relationship>& relationships) {
@@ -176,9 +174,9 @@ std::shared_ptr<const Workbook> load_guarded(const auto& open_archive, const Rea
     } catch (const XlsxError&) {
         throw;
     } catch (const std::bad_alloc&) {
-        throw XlsxError("the workbook is too large to read into memory");
+        throw XlsxError(Reason::too_large_for_memory, {});
     } catch (const std::exception& failure) {
-        throw XlsxError(failure.what());
+        throw XlsxError(Reason::other, {failure.what()});
     }
 }
 

@@ -8,33 +8,29 @@ namespace sorvane::xlsx {
 void parse_xml_part(pugi::xml_document& document, std::string& bytes, std::string_view part_name) {
     // A tree costs several times its text; these parts are small in any real workbook.
     if (bytes.size() > max_xml_part_bytes) {
-        throw XlsxError("the workbook part " + std::string(part_name) + " is too large (" +
-                        std::to_string(bytes.size() >> 20) + " MiB)");
+        throw XlsxError(Reason::part_too_large,
+                        {std::string(part_name), std::to_string(bytes.size() >> 20)});
     }
     normalize_encoding(bytes, part_name);
     // A NUL is no XML character; the tree would end a name or a text at it.
     if (const auto nul = bytes.find('\0'); nul != std::string::npos) {
-        throw XlsxError("the workbook part " + std::string(part_name) +
-                        " is not well-formed XML (a NUL character at byte " + std::to_string(nul) +
-                        ")");
+        throw XlsxError(Reason::part_nul, {std::string(part_name), std::to_string(nul)});
     }
     // Whitespace-only text is kept: a shared string may be a single space.
     const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_doctype;
     const pugi::xml_parse_result result =
         document.load_buffer_inplace(bytes.data(), bytes.size(), options, pugi::encoding_utf8);
     if (!result) {
-        throw XlsxError("the workbook part " + std::string(part_name) +
-                        " is not well-formed XML (" + result.description() + " at byte " +
-                        std::to_string(result.offset) + ")");
+        throw XlsxError(Reason::part_not_xml, {std::string(part_name), result.description(),
+                                               std::to_string(result.offset)});
     }
     for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
         if (node.type() == pugi::node_doctype) {
-            throw XlsxError("the workbook part " + std::string(part_name) +
-                            " declares a DTD, which workbooks never do (refused for safety)");
+            throw XlsxError(Reason::part_dtd, {std::string(part_name)});
         }
     }
     if (!document.document_element()) {
-        throw XlsxError("the workbook part " + std::string(part_name) + " holds no XML element");
+        throw XlsxError(Reason::part_no_element, {std::string(part_name)});
     }
 }
 

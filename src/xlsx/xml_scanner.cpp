@@ -51,8 +51,8 @@ void XmlScanner::refuse_nul(std::size_t from) {
 }
 
 void XmlScanner::fail(std::string_view what) const {
-    throw XlsxError("the workbook part " + std::string(part_) + " is not well-formed XML (" +
-                    std::string(what) + " at byte " + std::to_string(window_offset_ + at_) + ")");
+    throw XlsxError(Reason::part_not_xml,
+                    {std::string(part_), std::string(what), std::to_string(window_offset_ + at_)});
 }
 
 XmlScanner::Token XmlScanner::cut_short(std::string_view what) const {
@@ -164,8 +164,7 @@ XmlScanner::Token XmlScanner::markup() {
     }
     // A DTD could declare entities that expand without bound; workbooks never carry one.
     if (xml_.compare(at_, 9, "<!DOCTYPE") == 0) {
-        throw XlsxError("the workbook part " + std::string(part_) +
-                        " declares a DTD, which workbooks never do (refused for safety)");
+        throw XlsxError(Reason::part_dtd, {std::string(part_)});
     }
     fail("unexpected markup");
 }

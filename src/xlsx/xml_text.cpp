@@ -17,8 +17,7 @@ bool is_low_surrogate(char32_t unit) {
 
 std::string utf16_to_utf8(std::string_view bytes, bool little_endian, std::string_view part) {
     if (bytes.size() % 2 != 0) {
-        throw XlsxError("the workbook part " + std::string(part) +
-                        " is damaged (odd UTF-16 length)");
+        throw XlsxError(Reason::part_odd_utf16, {std::string(part)});
     }
     std::string out;
     out.reserve(bytes.size() / 2 + bytes.size() / 8);

@@ -35,14 +35,14 @@ std::string describe(zip_error_t* error) {
     return zip_error_strerror(error);
 }
 
-std::string open_failure(int code) {
+XlsxError open_failure(int code) {
     switch (code) {
         case ZIP_ER_NOZIP:
-            return "the file is not an xlsx workbook (not a zip archive)";
+            return XlsxError(Reason::not_zip, {});
         case ZIP_ER_INCONS:
-            return "the workbook archive is damaged (inconsistent zip directory)";
+            return XlsxError(Reason::archive_inconsistent, {});
         default:
-            return "the workbook archive cannot be opened (" + describe(code) + ")";
+            return XlsxError(Reason::archive_unopenable, {describe(code)});
     }
 }
 
@@ -73,11 +73,10 @@ struct ZipArchive::State {
         for (zip_int64_t i = 0; i < count; ++i) {
             const char* name = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), 0);
             if (name == nullptr) {
-                throw XlsxError("the workbook archive is damaged (an entry has no name)");
+                throw XlsxError(Reason::nameless_entry, {});
             }
             if (!by_name.emplace(folded_part_name(name), static_cast<zip_uint64_t>(i)).second) {
-                throw XlsxError("the workbook archive holds the part " + std::string(name) +
-                                " twice (names that differ only in case count as one)");
+                throw XlsxError(Reason::part_twice, {std::string(name)});
             }
         }
     }
@@ -96,12 +95,12 @@ ZipArchive::~ZipArchive() = default;
 ZipArchive ZipArchive::open_file(const std::string& path, InflateLimits limits) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
-        throw XlsxError("No workbook file at " + path);
+        throw XlsxError(Reason::no_file, {path});
     }
     int code = 0;
     ArchiveHandle archive(zip_open(path.c_str(), ZIP_RDONLY, &code));
     if (!archive) {
-        throw XlsxError(open_failure(code));
+        throw open_failure(code);
     }
     auto state = std::make_unique<State>();
     state->archive = std::move(archive);
@@ -118,14 +117,14 @@ ZipArchive ZipArchive::open_memory(std::string_view bytes, InflateLimits limits)
     if (source == nullptr) {
         const std::string reason = describe(&error);
         zip_error_fini(&error);
-        throw XlsxError("the workbook archive cannot be opened (" + reason + ")");
+        throw XlsxError(Reason::archive_unopenable, {reason});
     }
     ArchiveHandle archive(zip_open_from_source(source, ZIP_RDONLY, &error));
     if (!archive) {
         zip_source_free(source);
         const int code = zip_error_code_zip(&error);
         zip_error_fini(&error);
-        throw XlsxError(open_failure(code));
+        throw open_failure(code);
     }
     zip_error_fini(&error);
     auto state = std::make_unique<State>();
@@ -156,7 +155,7 @@ struct ZipArchive::PartStream::Entry {
     bool ended = false;
 
     [[noreturn]] void damaged(const std::string& why) const {
-        throw XlsxError("the workbook part " + name + " is damaged (" + why + ")");
+        throw XlsxError(Reason::part_damaged, {name, why});
     }
 
     std::size_t read_raw(char* into, std::size_t capacity) {
@@ -192,8 +191,7 @@ struct ZipArchive::PartStream::Entry {
         const std::uint64_t compressed = deflated ? inflater.consumed() : used;
         const std::uint64_t cap = std::max(limits.ratio_free_bytes, compressed * limits.max_ratio);
         if (used > cap || archive->inflated_bytes > limits.total_bytes) {
-            throw XlsxError("the workbook part " + name +
-                            " inflates to more than is allowed (a decompression bomb?)");
+            throw XlsxError(Reason::part_bomb, {name});
         }
         running_crc = static_cast<std::uint32_t>(crc32(running_crc,
                                                        reinterpret_cast<const unsigned char*>(data),
@@ -230,7 +228,7 @@ ZipArchive::PartStream ZipArchive::open_part(std::string_view name) {
     std::string shown(name);
     const zip_int64_t index = state_->locate(name);
     if (index < 0) {
-        throw XlsxError("the workbook has no part " + shown);
+        throw XlsxError(Reason::no_part, {shown});
     }
     const auto at = static_cast<zip_uint64_t>(index);
     zip_stat_t stat;
@@ -238,20 +236,18 @@ ZipArchive::PartStream ZipArchive::open_part(std::string_view name) {
     if (zip_stat_index(state_->archive.get(), at, 0, &stat) != 0 ||
         (stat.valid & (ZIP_STAT_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD)) !=
             (ZIP_STAT_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD)) {
-        throw XlsxError("the workbook archive is damaged at part " + shown);
+        throw XlsxError(Reason::archive_damaged_at, {shown});
     }
     if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) {
-        throw XlsxError("the workbook part " + shown + " is encrypted");
+        throw XlsxError(Reason::part_encrypted, {shown});
     }
     if (stat.comp_method != ZIP_CM_STORE && stat.comp_method != ZIP_CM_DEFLATE) {
-        throw XlsxError("the workbook part " + shown +
-                        " is compressed in a way workbooks never are (method " +
-                        std::to_string(stat.comp_method) + ")");
+        throw XlsxError(Reason::part_method, {shown, std::to_string(stat.comp_method)});
     }
     EntryHandle handle(zip_fopen_index(state_->archive.get(), at, ZIP_FL_COMPRESSED));
     if (!handle) {
-        throw XlsxError("the workbook part " + shown + " cannot be read (" +
-                        describe(zip_get_error(state_->archive.get())) + ")");
+        throw XlsxError(Reason::part_unreadable,
+                        {shown, describe(zip_get_error(state_->archive.get()))});
     }
     auto entry = std::make_unique<PartStream::Entry>();
     entry->handle = std::move(handle);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "test_workbook_writer.h"
+#include "texts/interface_texts.h"
 #include "workbooks/playable_sheets.h"
 
 namespace sorvane::workbooks {
@@ -99,6 +100,21 @@ class LoadedFilesTest : public QObject {
         // The line names the file before the reason.
         QVERIFY2(log_.front().startsWith("Error: broken.xlsx: ") && log_.front().size() > 20,
                  qPrintable(log_.front()));
+    }
+
+    // The reader's reason comes in the interface's language, like every other line.
+    void theReasonIsSaidInTheInterfacesLanguage() {
+        files_ = std::make_unique<LoadedFiles>(
+            [this](const std::string& line) { log_ << QString::fromStdString(line); },
+            [](std::string_view key) { return std::string(texts::text_for("jp", key)); });
+        const QString path = path_in("a", "broken.xlsx");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a workbook");
+        file.close();
+        open(path);
+        QCOMPARE(log_, QStringList{"Error: broken.xlsx: このファイルは xlsx "
+                                   "のブックではありません（zip 形式ではありません）"});
     }
 
     void reloadOfAGoneFileDoesNothing() {
