@@ -1,5 +1,7 @@
 #include "app/midi_import_action.h"
 
+#include "text/worded_error.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QWidget>
@@ -17,7 +19,7 @@ namespace {
 // What an import came to, for the UI thread.
 struct Imported {
     std::vector<std::string> warnings;
-    std::optional<std::string> failure;
+    std::exception_ptr failure;
 };
 
 Imported import_midi(const std::filesystem::path& source, const files::WriteTarget& target,
@@ -27,8 +29,8 @@ Imported import_midi(const std::filesystem::path& source, const files::WriteTarg
     try {
         import::import_midi_file(source, target, row_map,
                                  import::sheet_name_from(source.stem().string()), {}, warn);
-    } catch (const std::exception& failure) {
-        result.failure = failure.what();
+    } catch (const std::exception&) {
+        result.failure = std::current_exception();  // told on the UI thread, in its language
     }
     return result;
 }
@@ -77,7 +79,7 @@ void MidiImportAction::import(const QString& source, const QString& target) {
                 seams_.log("Warning: " + warning);
             }
             if (result->failure) {
-                seams_.log("Error: " + *result->failure);
+                seams_.log("Error: " + text::failure_in_words(result->failure, seams_.text));
                 return;
             }
             seams_.log(seams_.text("msg_midi_imported") +

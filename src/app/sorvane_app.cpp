@@ -1,5 +1,7 @@
 #include "app/sorvane_app.h"
 
+#include "text/worded_error.h"
+
 #include "app/midi_import_action.h"
 
 #include <QApplication>
@@ -31,8 +33,10 @@
 #include "locations/first_start.h"
 #include "midi/portmidi/reload_midi.h"
 #include "playback_window/playback_window.h"
+#include "playback_window/window_placement.h"
 #include "text/unicode_text.h"
 #include "texts/interface_texts.h"
+#include "widgets/screen_fit.h"
 
 namespace sorvane::app {
 
@@ -258,7 +262,8 @@ void SorvaneApp::save_log() {
     try {
         write_log_file(*path, text, loaded_files.paths());
     } catch (const std::exception& failure) {
-        log(std::string("Error: ") + failure.what());
+        log("Error: " +
+            text::failure_in_words(failure, [this](std::string_view key) { return t(key); }));
         return;
     }
     settings_->set(Setting::save_log_folder, QFileInfo(*path).absolutePath());
@@ -305,6 +310,24 @@ void SorvaneApp::load_workbook(const QString& path) {
     }
 }
 
+// A main window still where the program put it slides left when the playback window
+// cannot open beside it (a 1024-pixel screen), so that both stay in sight; one the user
+// has placed stays where it is.
+void SorvaneApp::make_room_for(QWidget* window) {
+    const QRect area = widgets::available_area(root_.get());
+    if (root_->pos() != main_window_position(root_->screen()->geometry().size())) {
+        return;
+    }
+    const QPoint room =
+        playback::main_window_making_room(QRect(root_->pos(), root_->size()), window->size(), area);
+    if (room == root_->pos()) {
+        return;
+    }
+    root_->move(room);
+    window->move(
+        playback::playback_window_position(QRect(room, root_->size()), window->size(), area));
+}
+
 void SorvaneApp::open_selection_window() {
     if (selection_window) {
         selection_window->raise();
@@ -322,6 +345,7 @@ void SorvaneApp::open_selection_window() {
     selection_window = window;
     connect(watcher_.get(), &WorkbookWatcher::reloaded, window,
             [window](const QString& name) { window->show_file_reloaded(name.toStdString()); });
+    make_room_for(window);
     restore_geometry(window, *settings_, Setting::playback_window);
     playback::fill_fields(*window, start_fields_);
     window->installEventFilter(this);

@@ -203,6 +203,7 @@ class SorvaneApp : public QObject, public session::SessionHost {
     void show_outputs();
     void add_desktop_conventions();
     void load_workbook(const QString& path);
+    void make_room_for(QWidget* window);
     void remember_playback_window();
     void remember_practice_choices();
     QString qt(std::string_view key) const;

@@ -47,6 +47,7 @@ ExportOutcome write_export(const RunResult& run, const files::WriteTarget& targe
     } catch (const std::exception& failure) {
         outcome.status = control.stop_requested() ? Status::cancelled : Status::failed;
         outcome.reason = failure.what();
+        outcome.error = std::current_exception();
         return outcome;
     }
     outcome.status = Status::written;

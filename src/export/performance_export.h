@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -33,6 +34,9 @@ struct ExportOutcome {
     enum class Status { written, cancelled, failed };
     Status status = Status::failed;
     std::string reason;  // why it failed
+    // The failure behind `reason` when the file could not be written, for the program to
+    // tell in its language.
+    std::exception_ptr error;
     // The run itself failed and has logged its "Error: " line; otherwise the file could
     // not be written and the caller writes "Error: " and the reason.
     bool run_failed = false;

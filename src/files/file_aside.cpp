@@ -1,5 +1,7 @@
 #include "files/file_aside.h"
 
+#include "text/worded_error.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -24,12 +26,9 @@ constexpr std::string_view PART_SUFFIX = ".part";
 // As many links as the system itself follows before it gives up (ELOOP).
 constexpr int LINK_HOPS = 40;
 
-[[noreturn]] void fail(const std::filesystem::path& path, std::string_view reason) {
-    throw std::runtime_error("cannot write " + path.string() + ": " + std::string(reason));
-}
-
 [[noreturn]] void fail(const std::filesystem::path& path, int error) {
-    fail(path, std::strerror(error));
+    throw text::WordedError("files_cannot_write", "cannot write {}: {}",
+                            {path.string(), std::strerror(error)});
 }
 
 std::optional<struct stat> status_of(const std::filesystem::path& path, bool follow_links) {
@@ -173,12 +172,14 @@ std::filesystem::path writable_path(const WriteTarget& target) {
         return file;  // a new file
     }
     if (!S_ISREG(existing->st_mode)) {
-        fail(target.path, "it is not a regular file");
+        throw text::WordedError("files_not_regular", "cannot write {}: it is not a regular file",
+                                {target.path.string()});
     }
     for (const std::filesystem::path& kept : target.keep) {
         const auto kept_file = status_of(kept, true);
         if (kept_file && same_file(*kept_file, *existing)) {
-            fail(target.path, "it is a file being read");
+            throw text::WordedError("files_in_use", "cannot write {}: it is a file being read",
+                                    {target.path.string()});
         }
     }
     return file;

@@ -1,5 +1,7 @@
 #include "playback_window/check_dialog.h"
 
+#include "text/worded_error.h"
+
 #include <QBoxLayout>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -165,7 +167,8 @@ void CheckDialog::save_list() {
         }
         files::write_file_aside(target, [&](std::ostream& out) { out << list; });
     } catch (const std::exception& failure) {
-        status_label->setText(QStringLiteral("Error: ") + QString::fromStdString(failure.what()));
+        status_label->setText(QStringLiteral("Error: ") +
+                              QString::fromStdString(text::failure_in_words(failure, texts_.t)));
         return;
     }
     status_label->setText(*path);

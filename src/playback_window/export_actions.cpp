@@ -1,5 +1,7 @@
 #include "playback_window/export_actions.h"
 
+#include "text/worded_error.h"
+
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QFileInfo>
@@ -206,9 +208,14 @@ void ExportActions::finish(const Export& job) {
     progress_timer_.stop();
     progress_->deleteLater();
     progress_ = nullptr;
-    // The run's own lines stayed out of the log, so a failed run is told with its place.
+    // The run's own lines stayed out of the log, so a failed run is told with its place; a
+    // file that could not be written is told in the interface's language.
+    exporting::ExportOutcome outcome = job.outcome;
+    if (outcome.error) {
+        outcome.reason = text::failure_in_words(outcome.error, texts_.t);
+    }
     for (const std::string& line : diagnostics::export_lines(
-             job.outcome, QFileInfo(job.target.path).fileName().toStdString(), false, texts_.t)) {
+             outcome, QFileInfo(job.target.path).fileName().toStdString(), false, texts_.t)) {
         session_.log(line);
     }
 }

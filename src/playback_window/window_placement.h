@@ -17,4 +17,10 @@ inline constexpr int OFFSET_RIGHT_OF_MAIN = 515;
 // the right-hand place.
 QPoint playback_window_position(const QRect& main, QSize size, const QRect& area);
 
+// Where the main window `main` goes when a playback window of `size` opens beside it on
+// `area`: where it is when the playback window fits right or left of it; else slid left,
+// as far as the area allows, so that the two windows overlap as little as they can (a
+// 1024-pixel screen holds both but for a few pixels).
+QPoint main_window_making_room(const QRect& main, QSize size, const QRect& area);
+
 }  // namespace sorvane::playback

@@ -204,6 +204,12 @@ constexpr auto TEXTS = std::to_array<TextEntry>({
     {"play_export_as_heard", "書き出しにミュートを反映（MIDI・音声）",
      "Exports as heard, without the muted voices (MIDI, audio)"},
     {"msg_not_xlsx", "{} は .xlsx のブックではありません", "{} is not an .xlsx workbook"},
+    // Why a file cannot be written.
+    {"files_cannot_write", "{} に書き込めません: {}", "cannot write {}: {}"},
+    {"files_not_regular", "{} に書き込めません: 通常のファイルではありません",
+     "cannot write {}: it is not a regular file"},
+    {"files_in_use", "{} に書き込めません: 読み込み中のファイルです",
+     "cannot write {}: it is a file being read"},
     // Why a workbook cannot be read: the reader's reasons, the English as the reader says it.
     {"xlsx_in_sheet", "シート '{}': {}", "sheet '{}': {}"},
     {"xlsx_other", "{}", "{}"},

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
-#include "xlsx/xlsx_error.h"
+#include "text/worded_error.h"
 
 namespace sorvane::workbooks {
 
@@ -22,20 +22,12 @@ std::string base_name(const std::string& path) {
 
 std::string load_failure_line(const std::string& name, const std::exception& failure,
                               const LoadedFiles::TextLookup& t) {
-    const auto* unreadable = dynamic_cast<const xlsx::XlsxError*>(&failure);
-    return "Error: " + name + ": " +
-           (unreadable != nullptr ? xlsx::reason_in_words(*unreadable, t) : failure.what());
+    return "Error: " + name + ": " + text::failure_in_words(failure, t);
 }
 
-std::string load_failure_line(const std::string& name, std::exception_ptr failure,
+std::string load_failure_line(const std::string& name, const std::exception_ptr& failure,
                               const LoadedFiles::TextLookup& t) {
-    try {
-        std::rethrow_exception(std::move(failure));
-    } catch (const std::exception& reason) {
-        return load_failure_line(name, reason, t);
-    } catch (...) {
-        return "Error: " + name;
-    }
+    return "Error: " + name + ": " + text::failure_in_words(failure, t);
 }
 
 LoadedFiles::LoadedFiles(LogSink log, TextLookup t) : log_(std::move(log)), t_(std::move(t)) {}

@@ -90,7 +90,7 @@ std::shared_ptr<const xlsx::Workbook> read_if_present(const std::string& path);
 // reader's reason in the words `t` gives (the interface's language).
 std::string load_failure_line(const std::string& name, const std::exception& failure,
                               const LoadedFiles::TextLookup& t);
-std::string load_failure_line(const std::string& name, std::exception_ptr failure,
+std::string load_failure_line(const std::string& name, const std::exception_ptr& failure,
                               const LoadedFiles::TextLookup& t);
 
 // The base name of a UTF-8 path: its last component, spelled as in the path.

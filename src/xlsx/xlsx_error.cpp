@@ -83,12 +83,6 @@ const ReasonText& entry_of(Reason reason) {
     return REASONS.front();
 }
 
-std::string english_message(Reason reason, const std::vector<std::string>& values,
-                            const std::string& sheet) {
-    std::string words = text::fill_placeholders(entry_of(reason).english, values);
-    return sheet.empty() ? words : "sheet '" + sheet + "': " + words;
-}
-
 }  // namespace
 
 std::span<const ReasonText> reason_texts() {
@@ -96,22 +90,18 @@ std::span<const ReasonText> reason_texts() {
 }
 
 XlsxError::XlsxError(Reason reason, std::vector<std::string> values, std::string sheet)
-    : std::runtime_error(english_message(reason, values, sheet)),
+    : text::WordedError(entry_of(reason).key, values,
+                        (sheet.empty() ? "" : "sheet '" + sheet + "': ") +
+                            text::fill_placeholders(entry_of(reason).english, values)),
       reason_(reason),
-      values_(std::move(values)),
       sheet_(std::move(sheet)) {}
 
-std::string_view XlsxError::key() const {
-    return entry_of(reason_).key;
-}
-
-std::string reason_in_words(const XlsxError& error,
-                            const std::function<std::string(std::string_view key)>& text_of) {
-    std::string words = text::fill_placeholders(text_of(error.key()), error.values());
-    if (error.sheet().empty()) {
+std::string XlsxError::in_words(const text::WordsOf& words_of) const {
+    std::string words = text::WordedError::in_words(words_of);
+    if (sheet_.empty()) {
         return words;
     }
-    return text::fill_placeholders(text_of("xlsx_in_sheet"), {error.sheet(), words});
+    return text::fill_placeholders(words_of("xlsx_in_sheet"), {sheet_, words});
 }
 
 }  // namespace sorvane::xlsx

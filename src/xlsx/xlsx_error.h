@@ -1,11 +1,11 @@
 #pragma once
 
-#include <functional>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "text/worded_error.h"
 
 namespace sorvane::xlsx {
 
@@ -59,26 +59,19 @@ struct ReasonText {
 std::span<const ReasonText> reason_texts();
 
 // A workbook that cannot be read: the message says why, in words fit for the log.
-class XlsxError : public std::runtime_error {
+class XlsxError : public text::WordedError {
   public:
     XlsxError(Reason reason, std::vector<std::string> values, std::string sheet = {});
 
     Reason reason() const { return reason_; }
-    // The interface texts' key of the reason.
-    std::string_view key() const;
-    const std::vector<std::string>& values() const { return values_; }
-    // The sheet whose cells failed, or empty; the message then begins "sheet 'NAME': ".
+    // The sheet whose cells failed, or empty; the message then begins "sheet 'NAME': ", in
+    // the other language as the key "xlsx_in_sheet" says.
     const std::string& sheet() const { return sheet_; }
+    std::string in_words(const text::WordsOf& words_of) const override;
 
   private:
     Reason reason_;
-    std::vector<std::string> values_;
     std::string sheet_;
 };
-
-// The reason of `error` in the words `text_of` gives for a key (with "{}" to fill), the
-// language the reader wants; the sheet's prefix comes from the key "xlsx_in_sheet".
-std::string reason_in_words(const XlsxError& error,
-                            const std::function<std::string(std::string_view key)>& text_of);
 
 }  // namespace sorvane::xlsx

@@ -1,10 +1,13 @@
 #include "files/file_aside.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "text/worded_error.h"
+#include "texts/interface_texts.h"
 
 #include <csignal>
 #include <fstream>
@@ -179,13 +182,22 @@ TEST_F(FileAside, RefusesWhatMustNotBeReplaced) {
         const fs::path target = refusal.make(folder_);
         const auto before = fs::symlink_status(target).type();
         std::string reason;
+        std::string english;
+        std::string japanese;
         try {
             write_file_aside(WriteTarget(target, {folder_ / "score.xlsx"}),
                              [](std::ostream& out) { out << "midi"; });
-        } catch (const std::runtime_error& failure) {
+        } catch (const text::WordedError& failure) {
             reason = failure.what();
+            // The program says the same in the interface's language.
+            english =
+                failure.in_words([](auto key) { return std::string(texts::text_for("en", key)); });
+            japanese =
+                failure.in_words([](auto key) { return std::string(texts::text_for("jp", key)); });
         }
         EXPECT_EQ(reason, "cannot write " + target.string() + ": " + refusal.reason);
+        EXPECT_EQ(english, reason);
+        EXPECT_TRUE(japanese.starts_with(target.string() + " に書き込めません: ")) << japanese;
         EXPECT_EQ(fs::symlink_status(target).type(), before);
         std::ifstream in(folder_ / "score.xlsx");
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "workbook");

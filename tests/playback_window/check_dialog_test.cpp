@@ -169,7 +169,10 @@ class CheckDialogTest : public QObject {
         program_.dialogs->answers.push_back(
             program_.dir->filePath(QStringLiteral("no such folder/found.txt")));
         dialog->save_button->click();
-        QVERIFY2(dialog->status_label->text().startsWith(QStringLiteral("Error: cannot write ")),
+        // In the interface's language, as the program's other lines.
+        const QString expected =
+            "Error: " + program_.dir->filePath("no such folder/found.txt") + " に書き込めません: ";
+        QVERIFY2(dialog->status_label->text().startsWith(expected),
                  qPrintable(dialog->status_label->text()));
     }
 

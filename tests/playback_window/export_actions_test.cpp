@@ -154,8 +154,8 @@ class ExportActionsTest : public QObject {
         PlaybackWindow* window = program_.choose_sample();
         program_.dialogs->answers.push_back(path_of("no folder/ode.mid"));
         window->export_actions->btn_export_midi->click();
-        const QString error =
-            "Error: cannot write " + path_of("no folder/ode.mid") + ": No such file or directory";
+        const QString error = "Error: " + path_of("no folder/ode.mid") +
+                              " に書き込めません: No such file or directory";
         QTRY_COMPARE(program_.count_lines(error), 1);
     }
 
@@ -174,9 +174,9 @@ class ExportActionsTest : public QObject {
         for (const QString& target : {workbook, path_of("song_link.mid")}) {
             program_.dialogs->answers.push_back(target);
             window->export_actions->btn_export_midi->click();
-            QTRY_COMPARE(
-                program_.count_lines("Error: cannot write " + target + ": it is a file being read"),
-                1);
+            QTRY_COMPARE(program_.count_lines("Error: " + target +
+                                              " に書き込めません: 読み込み中のファイルです"),
+                         1);
             QTRY_VERIFY(window->export_actions->progress_dialog() == nullptr);
         }
         QCOMPARE(bytes_of(workbook), before);

@@ -31,9 +31,8 @@ TEST(ReaderReasons, AReasonInASheetIsSaidWithTheSheetInEitherLanguage) {
     const auto in = [](std::string_view lang) {
         return [lang](std::string_view key) { return std::string(text_for(lang, key)); };
     };
-    EXPECT_EQ(xlsx::reason_in_words(error, in("en")), error.what());
-    EXPECT_EQ(xlsx::reason_in_words(error, in("jp")),
-              "シート 'Ode': セル C3 の数値 '1.2.3' が正しくありません");
+    EXPECT_EQ(error.in_words(in("en")), error.what());
+    EXPECT_EQ(error.in_words(in("jp")), "シート 'Ode': セル C3 の数値 '1.2.3' が正しくありません");
 }
 
 }  // namespace
