@@ -14,11 +14,14 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
@@ -228,11 +231,74 @@ int take(const QDir& examples, const QDir& output) {
     return 0;
 }
 
+// The screen with `windows` on it where they stand, the later over the earlier, on a plain
+// desktop (the offscreen platform paints no desktop of its own).
+QPixmap screen_picture(std::initializer_list<QWidget*> windows) {
+    QPixmap screen(QGuiApplication::primaryScreen()->size());
+    screen.fill(QColor(0x3c, 0x46, 0x5a));
+    QPainter painter(&screen);
+    for (QWidget* window : windows) {
+        painter.drawPixmap(window->pos(), window->grab());
+    }
+    return screen;
+}
+
+// The whole screen as a new user sees it: both windows where the program places them,
+// the left hand muted and measures 5 to 8 looping, in Japanese and then in English.
+void take_screen(const QDir& examples, const QDir& output, const QString& name) {
+    QTemporaryDir program_dir;
+    QFile::copy(examples.filePath("sorvane.conf"),
+                QDir(program_dir.path()).filePath("sorvane.conf"));
+    app::AppSeams seams{
+        std::filesystem::path(program_dir.path().toStdU16String()),
+        std::make_shared<ChosenFiles>(QStringList{examples.filePath("ode_to_joy.xlsx")}), [] {}};
+    app::SorvaneApp program(std::make_unique<app::MainWindow>(), std::move(seams),
+                            std::make_unique<SilentSynth>());
+    program.root()->show();
+    settle([&program] { return program.midi_out().is_open(); });
+    program.root()->btn_load->click();
+    program.root()->btn_play_win->click();
+    auto* window = qobject_cast<playback::PlaybackWindow*>(program.selection_window.data());
+    select(window->file_list, "ode_to_joy.xlsx");
+    select(window->sheet_list, "Ode to Joy");
+    window->mute_panel->left_hand->click();
+    window->start_msr_v->setText("5");
+    window->practice_panel->loop_to_v->setText("8");
+    window->speed_v->setText("1.5");
+    window->sw_btn_play->click();
+    for (const char* lang : {"jp", "en"}) {
+        // Into the loop's second pass, so that the panel shows it.
+        settle([] { return false; }, 7000);
+        const QString path = output.filePath(name + "_" + lang + ".png");
+        if (!screen_picture({program.root(), window}).save(path)) {
+            throw std::runtime_error("cannot write " + path.toStdString());
+        }
+        std::printf("%s\n", qPrintable(path));
+        program.switch_lang();
+    }
+    window->sw_btn_stop->click();
+    settle([&program] { return !program.is_playing(); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("--screen")) {
+        // The screen's size comes from the platform (the offscreen platform's configfile).
+        QApplication application(argc, argv);
+        try {
+            take_screen(QDir(QDir(argv[3]).absolutePath()), QDir(QDir(argv[4]).absolutePath()),
+                        QString::fromLocal8Bit(argv[2]));
+            return 0;
+        } catch (const std::exception& failure) {
+            std::fprintf(stderr, "Error: %s\n", failure.what());
+            return 1;
+        }
+    }
     if (argc != 4) {
-        std::fprintf(stderr, "usage: sorvane-screenshots EXAMPLES_DIR OUTPUT_DIR TYPO_WORKBOOK\n");
+        std::fprintf(stderr,
+                     "usage: sorvane-screenshots EXAMPLES_DIR OUTPUT_DIR TYPO_WORKBOOK\n"
+                     "       sorvane-screenshots --screen NAME EXAMPLES_DIR OUTPUT_DIR\n");
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
