@@ -1,5 +1,6 @@
 #include "app/midi_import_action.h"
 
+#include "text/placeholder_text.h"
 #include "text/worded_error.h"
 
 #include <QDir>
@@ -18,14 +19,14 @@ namespace {
 
 // What an import came to, for the UI thread.
 struct Imported {
-    std::vector<std::string> warnings;
+    std::vector<text::Words> warnings;
     std::exception_ptr failure;
 };
 
 Imported import_midi(const std::filesystem::path& source, const files::WriteTarget& target,
                      const score::RowMap& row_map) {
     Imported result;
-    const auto warn = [&result](const std::string& warning) { result.warnings.push_back(warning); };
+    const auto warn = [&result](const text::Words& warning) { result.warnings.push_back(warning); };
     try {
         import::import_midi_file(source, target, row_map,
                                  import::sheet_name_from(source.stem().string()), {}, warn);
@@ -75,8 +76,9 @@ void MidiImportAction::import(const QString& source, const QString& target) {
     const bool started = job_.start([this, source, target, written, row_map](session::JobTask&) {
         auto result = std::make_shared<Imported>(import_midi(to_path(source), written, *row_map));
         return [this, result, target] {
-            for (const std::string& warning : result->warnings) {
-                seams_.log("Warning: " + warning);
+            for (const text::Words& warning : result->warnings) {
+                seams_.log(text::fill_placeholders(seams_.text("import_warning"),
+                                                   {warning.in(seams_.text)}));
             }
             if (result->failure) {
                 seams_.log("Error: " + text::failure_in_words(result->failure, seams_.text));

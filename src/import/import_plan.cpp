@@ -148,18 +148,20 @@ ImportPlan plan_import(const SmfFile& file, const ImportOptions& options) {
     if (std::any_of(file.tempos.begin(), file.tempos.end(), [tempo](const SmfTempo& other) {
             return other.microseconds_per_quarter != tempo;
         })) {
-        plan.warnings.push_back("the tempo changes; the sheet keeps the first, " +
-                                decimal(MICROSECONDS_PER_MINUTE / tempo) +
-                                " quarter notes a minute");
+        plan.warnings.push_back(
+            {"import_tempo_changes",
+             "the tempo changes; the sheet keeps the first, {} quarter notes a minute",
+             {decimal(MICROSECONDS_PER_MINUTE / tempo)}});
     }
     plan.tempo = "4=" + decimal(MICROSECONDS_PER_MINUTE / tempo);
     SmfTimeSignature time;
     if (!file.time_signatures.empty()) {
         time = file.time_signatures.front();
         if (file.time_signatures.size() > 1) {
-            plan.warnings.push_back("the time signature changes; the sheet keeps the first, " +
-                                    std::to_string(time.numerator) + "/" +
-                                    std::to_string(time.denominator));
+            plan.warnings.push_back(
+                {"import_time_changes",
+                 "the time signature changes; the sheet keeps the first, {}",
+                 {std::to_string(time.numerator) + "/" + std::to_string(time.denominator)}});
         }
     }
     const double measure_ticks = 4.0 * division * time.numerator / time.denominator;
@@ -168,13 +170,15 @@ ImportPlan plan_import(const SmfFile& file, const ImportOptions& options) {
     if (options.grid) {
         value = std::atoi(options.grid->c_str());
         if (std::find(STEP_VALUES.begin(), STEP_VALUES.end(), value) == STEP_VALUES.end()) {
-            throw SmfError("the grid " + *options.grid +
-                           " is none of 4, 8, 12, 16, 24, 32, 48 and 64");
+            throw SmfError("import_bad_grid",
+                           "the grid {} is none of 4, 8, 12, 16, 24, 32, 48 and 64",
+                           {*options.grid});
         }
         if (!on_grid(measure_ticks, 4.0 * division / value, 1e-6)) {
-            throw SmfError("a measure of " + std::to_string(time.numerator) + "/" +
-                           std::to_string(time.denominator) + " is no whole number of steps of " +
-                           *options.grid);
+            throw SmfError("import_measure_off_grid",
+                           "a measure of {} is no whole number of steps of {}",
+                           {std::to_string(time.numerator) + "/" + std::to_string(time.denominator),
+                            *options.grid});
         }
     } else {
         value = choose_step(notes, file.division, measure_ticks);
@@ -219,18 +223,20 @@ ImportPlan plan_import(const SmfFile& file, const ImportOptions& options) {
     std::array<std::array<std::int64_t, score::VOICES_PER_HAND>, 2> free_from{};
     for (const Placed& note : placed) {
         if (note.pitch < notation::KEYBOARD_LOW || note.pitch > notation::KEYBOARD_HIGH) {
-            plan.warnings.push_back("the note " + notation::midi_to_name(note.pitch) + " at " +
-                                    seconds_text(note.seconds) +
-                                    " is left out: it lies beyond the keyboard");
+            plan.warnings.push_back(
+                {"import_note_beyond_keyboard",
+                 "the note {} at {} is left out: it lies beyond the keyboard",
+                 {notation::midi_to_name(note.pitch), seconds_text(note.seconds)}});
             continue;
         }
         auto& voices = free_from[static_cast<std::size_t>(note.hand)];
         const auto voice = std::find_if(voices.begin(), voices.end(),
                                         [&note](std::int64_t from) { return from <= note.on; });
         if (voice == voices.end()) {
-            plan.warnings.push_back("the note " + notation::midi_to_name(note.pitch) + " at " +
-                                    seconds_text(note.seconds) +
-                                    " is left out: every voice of its hand is sounding");
+            plan.warnings.push_back(
+                {"import_note_no_voice",
+                 "the note {} at {} is left out: every voice of its hand is sounding",
+                 {notation::midi_to_name(note.pitch), seconds_text(note.seconds)}});
             continue;
         }
         *voice = note.off;

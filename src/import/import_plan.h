@@ -7,6 +7,7 @@
 
 #include "import/smf_reader.h"
 #include "score/voices.h"
+#include "text/worded_error.h"
 
 // A MIDI file's notes as the notation writes them: a grid of steps, the tempo, the key, the
 // time signature's measures, and for every voice row the token of each step.
@@ -29,7 +30,7 @@ struct ImportPlan {
     std::vector<std::vector<std::string>> tokens =
         std::vector<std::vector<std::string>>(score::TRACK_COUNT);
     std::size_t notes = 0;              // the notes written
-    std::vector<std::string> warnings;  // what the workbook does not hold as the file does
+    std::vector<text::Words> warnings;  // what the workbook does not hold as the file does
 };
 
 // Plans the notation of `file`: every channel but percussion (channel 10); the step as the

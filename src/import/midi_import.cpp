@@ -8,13 +8,13 @@ namespace sorvane::import {
 ImportPlan import_midi_file(const std::filesystem::path& source, const files::WriteTarget& target,
                             const score::RowMap& row_map, const std::string& sheet,
                             const ImportOptions& options,
-                            const std::function<void(const std::string& warning)>& warn) {
+                            const std::function<void(const text::Words& warning)>& warn) {
     const SmfFile file = read_smf_file(source);
-    for (const std::string& irregular : file.irregularities) {
+    for (const text::Words& irregular : file.irregularities) {
         warn(irregular);
     }
     ImportPlan plan = plan_import(file, options);
-    for (const std::string& warning : plan.warnings) {
+    for (const text::Words& warning : plan.warnings) {
         warn(warning);
     }
     // The file being read is never the one written.

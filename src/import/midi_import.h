@@ -15,10 +15,10 @@ namespace sorvane::import {
 // workbook `target` with the one sheet `sheet` laid out by `row_map`. Each thing the file or
 // the workbook does not hold as it should goes to `warn` as it is found: the file's
 // irregularities, then the plan's warnings. Returns the plan written. Throws SmfError or
-// std::runtime_error with a reason, after the warnings found until then.
+// another text::WordedError with a reason, after the warnings found until then.
 ImportPlan import_midi_file(const std::filesystem::path& source, const files::WriteTarget& target,
                             const score::RowMap& row_map, const std::string& sheet,
                             const ImportOptions& options,
-                            const std::function<void(const std::string& warning)>& warn);
+                            const std::function<void(const text::Words& warning)>& warn);
 
 }  // namespace sorvane::import

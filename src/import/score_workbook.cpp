@@ -1,5 +1,7 @@
 #include "import/score_workbook.h"
 
+#include "text/worded_error.h"
+
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -29,7 +31,7 @@ struct SectionRows {
 std::int64_t offset_of(const score::RowMap& row_map, std::string_view name) {
     const auto found = row_map.find(name);
     if (found == row_map.end()) {
-        throw std::runtime_error("the row map has no row " + std::string(name));
+        throw text::WordedError("import_no_row", "the row map has no row {}", {std::string(name)});
     }
     return found->second;
 }
@@ -53,7 +55,8 @@ SectionRows section_rows(const score::RowMap& row_map, const ImportPlan& plan) {
         high = std::max(high, row - inf);
     }
     if (FIRST_INF_ROW + low < 1) {
-        throw std::runtime_error("the row map puts rows above the first row of the sheet");
+        throw text::WordedError("import_rows_above",
+                                "the row map puts rows above the first row of the sheet", {});
     }
     rows.height = high - low + 2;  // a blank row between sections
     return rows;
@@ -102,8 +105,10 @@ std::vector<std::int64_t> section_starts(const ImportPlan& plan) {
     const std::int64_t widest =
         (LAST_MEASURE_COLUMN - FIRST_MEASURE_COLUMN + 1) / plan.steps_per_measure;
     if (widest < 2) {
-        throw std::runtime_error("two measures of " + std::to_string(plan.steps_per_measure) +
-                                 " steps are wider than a sheet's measure row is read");
+        throw text::WordedError("import_measures_too_wide",
+                                "two measures of {} steps are wider than a sheet's measure row is "
+                                "read",
+                                {std::to_string(plan.steps_per_measure)});
     }
     const std::int64_t per_section =
         std::clamp<std::int64_t>(COMFORTABLE_COLUMNS / plan.steps_per_measure, 2,
@@ -197,12 +202,14 @@ void write_score_workbook(const ImportPlan& plan, const score::RowMap& row_map,
         lxw_workbook_options options = {};
         lxw_workbook* workbook = workbook_new_opt(aside.c_str(), &options);
         if (workbook == nullptr) {
-            throw std::runtime_error("cannot write " + target.path.string());
+            throw text::WordedError("import_cannot_write", "cannot write {}",
+                                    {target.path.string()});
         }
         lxw_worksheet* worksheet = workbook_add_worksheet(workbook, sheet_name.c_str());
         if (worksheet == nullptr) {
             workbook_close(workbook);
-            throw std::runtime_error("a sheet cannot be named \"" + sheet_name + "\"");
+            throw text::WordedError("import_bad_sheet_name", "a sheet cannot be named \"{}\"",
+                                    {sheet_name});
         }
         try {
             write_sheet(Sheet(worksheet), plan, rows, firsts);
@@ -211,8 +218,8 @@ void write_score_workbook(const ImportPlan& plan, const score::RowMap& row_map,
             throw;
         }
         if (const lxw_error error = workbook_close(workbook); error != LXW_NO_ERROR) {
-            throw std::runtime_error("cannot write " + target.path.string() + ": " +
-                                     lxw_strerror(error));
+            throw text::WordedError("files_cannot_write", "cannot write {}: {}",
+                                    {target.path.string(), lxw_strerror(error)});
         }
     });
 }

@@ -13,6 +13,19 @@ namespace sorvane::import {
 
 namespace {
 
+const text::Words PAST_END_HEADER{
+    "smf_header_past_end", "the header runs past the end of the file", {}};
+const text::Words PAST_END_CHUNK{"smf_chunk_past_end", "a chunk runs past the end of the file", {}};
+const text::Words PAST_END_META{
+    "smf_meta_past_end", "a meta event runs past the end of the file", {}};
+const text::Words PAST_END_SYSEX{
+    "smf_sysex_past_end", "a system-exclusive event runs past the end of the file", {}};
+
+SmfError too_large(const SmfBudget& budget) {
+    return SmfError("smf_too_large", "the file is larger than {} MiB",
+                    {std::to_string(budget.bytes >> 20)});
+}
+
 constexpr std::uint8_t META = 0xFF;
 constexpr std::uint8_t SYSEX = 0xF0;
 constexpr std::uint8_t SYSEX_CONTINUED = 0xF7;
@@ -29,7 +42,7 @@ class Bytes {
     bool done() const { return at_ >= bytes_.size(); }
     std::uint8_t byte() {
         if (done()) {
-            throw SmfError("the file ends in the middle of an event");
+            throw SmfError("smf_ends_in_event", "the file ends in the middle of an event", {});
         }
         return static_cast<std::uint8_t>(bytes_[at_++]);
     }
@@ -49,11 +62,12 @@ class Bytes {
                 return value;
             }
         }
-        throw SmfError("a variable-length number longer than four bytes");
+        throw SmfError("smf_long_number", "a variable-length number longer than four bytes", {});
     }
-    std::string_view take(std::size_t count, const char* what) {
+    // `past_end`: the words of a part that runs past the end of the file.
+    std::string_view take(std::size_t count, const text::Words& past_end) {
         if (count > bytes_.size() - at_) {
-            throw SmfError(std::string(what) + " runs past the end of the file");
+            throw SmfError(past_end);
         }
         const std::string_view part = bytes_.substr(at_, count);
         at_ += count;
@@ -75,26 +89,30 @@ class TrackReader {
         bool ended = false;
         while (!in.done()) {
             if (++events_ > budget_.events) {
-                throw SmfError("more than " + std::to_string(budget_.events) + " events");
+                throw SmfError("smf_too_many_events", "more than {} events",
+                               {std::to_string(budget_.events)});
             }
             tick_ += in.variable_length();
             if (ended) {
-                file_.irregularities.push_back("events after the End of Track of track " +
-                                               std::to_string(track_ + 1));
+                file_.irregularities.push_back({"smf_after_end_of_track",
+                                                "events after the End of Track of track {}",
+                                                {std::to_string(track_ + 1)}});
                 break;
             }
             ended = event(in);
         }
         if (!ended) {
-            file_.irregularities.push_back("track " + std::to_string(track_ + 1) +
-                                           " has no End of Track");
+            file_.irregularities.push_back({"smf_no_end_of_track",
+                                            "track {} has no End of Track",
+                                            {std::to_string(track_ + 1)}});
         }
         file_.track_ends.push_back(tick_);
         for (auto& [key, waiting] : sounding_) {
             for (const std::size_t index : waiting) {
                 file_.notes[index].off = tick_;
-                file_.irregularities.push_back("a note still sounding at the end of track " +
-                                               std::to_string(track_ + 1));
+                file_.irregularities.push_back({"smf_note_at_track_end",
+                                                "a note still sounding at the end of track {}",
+                                                {std::to_string(track_ + 1)}});
             }
         }
     }
@@ -105,23 +123,23 @@ class TrackReader {
         std::uint8_t first = in.byte();
         if (first == META) {
             const std::uint8_t type = in.byte();
-            meta(type, in.take(in.variable_length(), "a meta event"));
+            meta(type, in.take(in.variable_length(), PAST_END_META));
             return type == META_END_OF_TRACK;
         }
         if (first == SYSEX || first == SYSEX_CONTINUED) {
-            in.take(in.variable_length(), "a system-exclusive event");
+            in.take(in.variable_length(), PAST_END_SYSEX);
             status_ = 0;  // running status does not carry over a system message
             return false;
         }
         if (first & 0x80) {
             if (first > SYSEX) {
-                throw SmfError("a system message " + std::to_string(first) +
-                               " where a track holds none");
+                throw SmfError("smf_system_message", "a system message {} where a track holds none",
+                               {std::to_string(first)});
             }
             status_ = first;
             first = in.byte();
         } else if (status_ == 0) {
-            throw SmfError("a data byte without a status before it");
+            throw SmfError("smf_no_status", "a data byte without a status before it", {});
         }
         const int kind = status_ & 0xF0;
         const int channel = status_ & 0x0F;
@@ -134,15 +152,17 @@ class TrackReader {
         const std::uint8_t second = in.byte();
         if (kind == midi::NOTE_ON && second > 0) {
             if (file_.notes.size() >= budget_.notes) {
-                throw SmfError("more than " + std::to_string(budget_.notes) + " notes");
+                throw SmfError("smf_too_many_notes", "more than {} notes",
+                               {std::to_string(budget_.notes)});
             }
             sounding_[{channel, first}].push_back(file_.notes.size());
             file_.notes.push_back({track_, channel, first & 0x7F, second & 0x7F, tick_, tick_});
         } else if (kind == midi::NOTE_OFF || kind == midi::NOTE_ON) {
             auto& waiting = sounding_[{channel, first}];
             if (waiting.empty()) {
-                file_.irregularities.push_back("a Note Off without its Note On at tick " +
-                                               std::to_string(tick_));
+                file_.irregularities.push_back({"smf_lone_note_off",
+                                                "a Note Off without its Note On at tick {}",
+                                                {std::to_string(tick_)}});
             } else {
                 file_.notes[waiting.front()].off = tick_;
                 waiting.pop_front();
@@ -182,23 +202,23 @@ class TrackReader {
 
 SmfFile read_smf(std::string_view bytes, const SmfBudget& budget) {
     if (bytes.size() > budget.bytes) {
-        throw SmfError("the file is larger than " + std::to_string(budget.bytes >> 20) + " MiB");
+        throw too_large(budget);
     }
     Bytes in(bytes);
-    if (bytes.size() < 4 || in.take(4, "the header") != "MThd") {
-        throw SmfError("not a Standard MIDI File (no MThd header)");
+    if (bytes.size() < 4 || in.take(4, PAST_END_HEADER) != "MThd") {
+        throw SmfError("smf_not_midi", "not a Standard MIDI File (no MThd header)", {});
     }
     const std::uint32_t header_length = in.big_endian(4);
     if (header_length < HEADER_LENGTH) {
-        throw SmfError("a header shorter than six bytes");
+        throw SmfError("smf_short_header", "a header shorter than six bytes", {});
     }
     SmfFile file;
     file.format = static_cast<int>(in.big_endian(2));
     const std::uint32_t tracks = in.big_endian(2);
     const std::uint32_t division = in.big_endian(2);
-    in.take(header_length - HEADER_LENGTH, "the header");
+    in.take(header_length - HEADER_LENGTH, PAST_END_HEADER);
     if (file.format > 2) {
-        throw SmfError("an unknown format " + std::to_string(file.format));
+        throw SmfError("smf_unknown_format", "an unknown format {}", {std::to_string(file.format)});
     }
     if (division & 0x8000) {
         // Frames a second (as a negative byte) times ticks a frame: ticks a second.
@@ -208,19 +228,20 @@ SmfFile read_smf(std::string_view bytes, const SmfBudget& budget) {
         file.division = static_cast<int>(division);
     }
     if (file.division <= 0) {
-        throw SmfError("a time division of zero ticks");
+        throw SmfError("smf_zero_division", "a time division of zero ticks", {});
     }
     std::size_t events = 0;
     while (!in.done() && file.tracks < static_cast<int>(tracks)) {
-        const std::string_view type = in.take(4, "a chunk");
-        const std::string_view body = in.take(in.big_endian(4), "a chunk");
+        const std::string_view type = in.take(4, PAST_END_CHUNK);
+        const std::string_view body = in.take(in.big_endian(4), PAST_END_CHUNK);
         if (type == "MTrk") {
             TrackReader(file.tracks++, budget, events, file).read(body);
         }
     }
     if (file.tracks < static_cast<int>(tracks)) {
-        file.irregularities.push_back("the header names " + std::to_string(tracks) +
-                                      " tracks, the file holds " + std::to_string(file.tracks));
+        file.irregularities.push_back({"smf_track_count",
+                                       "the header names {} tracks, the file holds {}",
+                                       {std::to_string(tracks), std::to_string(file.tracks)}});
     }
     std::stable_sort(file.notes.begin(), file.notes.end(),
                      [](const SmfNote& a, const SmfNote& b) { return a.on < b.on; });
@@ -230,11 +251,11 @@ SmfFile read_smf(std::string_view bytes, const SmfBudget& budget) {
 SmfFile read_smf_file(const std::filesystem::path& path, const SmfBudget& budget) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        throw SmfError("cannot read " + path.filename().string());
+        throw SmfError("smf_cannot_read", "cannot read {}", {path.filename().string()});
     }
     const auto size = in.seekg(0, std::ios::end).tellg();
     if (size < 0 || static_cast<std::size_t>(size) > budget.bytes) {
-        throw SmfError("the file is larger than " + std::to_string(budget.bytes >> 20) + " MiB");
+        throw too_large(budget);
     }
     in.seekg(0);
     const std::string bytes{std::istreambuf_iterator<char>(in), {}};

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/worded_error.h"
+
 // Standard MIDI Files read into notes: formats 0, 1 and 2, running status, every meta and
 // system-exclusive event passed over by its length, a Note On of velocity 0 as a Note Off.
 // A file made to cost the reader is refused with a reason within a budget of bytes, events
@@ -15,9 +17,9 @@
 namespace sorvane::import {
 
 // Why a file cannot be read.
-class SmfError : public std::runtime_error {
+class SmfError : public text::WordedError {
   public:
-    using std::runtime_error::runtime_error;
+    using text::WordedError::WordedError;
 };
 
 struct SmfNote {
@@ -54,7 +56,7 @@ struct SmfFile {
     // What the file does that a well-made file does not, which the reading passed over:
     // a Note Off without its Note On, a note still sounding at its track's end, events
     // after an End of Track, a track without one.
-    std::vector<std::string> irregularities;
+    std::vector<text::Words> irregularities;
 };
 
 struct SmfBudget {

@@ -4,16 +4,25 @@
 
 namespace sorvane::text {
 
+std::string Words::in_english() const {
+    return fill_placeholders(english, values);
+}
+
+std::string Words::in(const WordsOf& words_of) const {
+    return fill_placeholders(words_of(key), values);
+}
+
+WordedError::WordedError(Words words) : WordedError(words, words.in_english()) {}
+
 WordedError::WordedError(std::string_view key, std::string_view english,
                          std::vector<std::string> values)
-    : WordedError(key, values, fill_placeholders(english, values)) {}
+    : WordedError(Words{key, english, std::move(values)}) {}
 
-WordedError::WordedError(std::string_view key, std::vector<std::string> values,
-                         const std::string& english)
-    : std::runtime_error(english), key_(key), values_(std::move(values)) {}
+WordedError::WordedError(Words words, const std::string& english)
+    : std::runtime_error(english), words_(std::move(words)) {}
 
 std::string WordedError::in_words(const WordsOf& words_of) const {
-    return fill_placeholders(words_of(key_), values_);
+    return words_.in(words_of);
 }
 
 std::string failure_in_words(const std::exception& failure, const WordsOf& words_of) {

@@ -12,24 +12,36 @@ namespace sorvane::text {
 // The words of a key of the interface texts in the language wanted, with "{}" to fill.
 using WordsOf = std::function<std::string(std::string_view key)>;
 
-// A failure the program can tell in its own language: a key of the interface texts and
-// the values for its "{}". what() gives the English words, as the headless player and the
-// standard error say them.
+// A sentence the program can say in either language: a key of the interface texts (a
+// literal), its English words with "{}" for each value, and the values.
+struct Words {
+    std::string_view key;
+    std::string_view english;
+    std::vector<std::string> values;
+
+    std::string in_english() const;
+    // The sentence in the words `words_of` gives.
+    std::string in(const WordsOf& words_of) const;
+};
+
+// A failure the program can tell in its own language. what() gives the English words, as
+// the headless tools and the standard error say them.
 class WordedError : public std::runtime_error {
   public:
+    explicit WordedError(Words words);
     WordedError(std::string_view key, std::string_view english, std::vector<std::string> values);
 
-    std::string_view key() const { return key_; }
-    const std::vector<std::string>& values() const { return values_; }
+    std::string_view key() const { return words_.key; }
+    const std::vector<std::string>& values() const { return words_.values; }
     // The failure in the words `words_of` gives.
     virtual std::string in_words(const WordsOf& words_of) const;
 
   protected:
-    WordedError(std::string_view key, std::vector<std::string> values, const std::string& english);
+    // A failure whose English is more than its words (a place before them).
+    WordedError(Words words, const std::string& english);
 
   private:
-    std::string_view key_;
-    std::vector<std::string> values_;
+    Words words_;
 };
 
 // Why `failure` happened, in the words `words_of` gives when it is a WordedError, else in

@@ -90,7 +90,7 @@ std::span<const ReasonText> reason_texts() {
 }
 
 XlsxError::XlsxError(Reason reason, std::vector<std::string> values, std::string sheet)
-    : text::WordedError(entry_of(reason).key, values,
+    : text::WordedError(text::Words{entry_of(reason).key, entry_of(reason).english, values},
                         (sheet.empty() ? "" : "sheet '" + sheet + "': ") +
                             text::fill_placeholders(entry_of(reason).english, values)),
       reason_(reason),

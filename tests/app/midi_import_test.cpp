@@ -78,16 +78,19 @@ class MidiImportTest : public QObject {
         program_->start();
         const QString workbook = import_through_dialogs(QStringLiteral("tune"), four_quarters());
         QTRY_COMPARE(
-            program_->log_lines().count(QStringLiteral("Error: the row map has no row INF")), 1);
+            program_->log_lines().count(QStringLiteral("Error: 行マップに INF の行がありません")),
+            1);
         QVERIFY(!QFile::exists(workbook));
     }
 
-    // A file that is no MIDI file: the reason, and nothing written or loaded.
+    // A file that is no MIDI file: the reason in the interface's language, and nothing
+    // written or loaded.
     void aFileThatIsNoMidiFileIsRefused() {
         program_->start();
         const QString workbook = import_through_dialogs(QStringLiteral("notes"), "RIFF....WAVE");
         QTRY_COMPARE(program_->log_lines().count(
-                         QStringLiteral("Error: not a Standard MIDI File (no MThd header)")),
+                         QStringLiteral("Error: スタンダードMIDIファイルではありません（MThd "
+                                        "ヘッダーがありません）")),
                      1);
         QVERIFY(!QFile::exists(workbook));
         QVERIFY(program_->app->loaded_files.find("notes.xlsx") == nullptr);

@@ -36,7 +36,7 @@ inline ReadFile read_midi_file(const std::string& bytes) {
     ReadFile file;
     try {
         const import::SmfFile read = import::read_smf(bytes);
-        EXPECT_TRUE(read.irregularities.empty()) << read.irregularities.front();
+        EXPECT_TRUE(read.irregularities.empty()) << read.irregularities.front().in_english();
         file.format = read.format;
         file.division = read.division;
         for (const import::SmfTempo& tempo : read.tempos) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "texts/interface_texts.h"
+
 #include <filesystem>
 
 #include "../notation/notation_fixture.h"
@@ -12,6 +14,11 @@
 
 namespace sorvane::import {
 namespace {
+
+// The interface's English words: the same as the plan's own.
+const text::WordsOf english = [](std::string_view key) {
+    return std::string(texts::text_for("en", key));
+};
 
 constexpr int Q = 480;  // ticks a quarter note
 
@@ -99,7 +106,8 @@ TEST(PlanImport, GivesEachHandsNotesTheLowestFreeVoice) {
     const ImportPlan crowded = plan_import(file_of(cluster));
     EXPECT_EQ(crowded.notes, 10U);
     ASSERT_EQ(crowded.warnings.size(), 1U);
-    EXPECT_NE(crowded.warnings[0].find("left out"), std::string::npos);
+    EXPECT_NE(crowded.warnings[0].in_english().find("left out"), std::string::npos);
+    EXPECT_EQ(crowded.warnings[0].in(english), crowded.warnings[0].in_english());
 }
 
 TEST(PlanImport, TwoTracksAreTheTwoHandsAndDrumsAreLeftOut) {
@@ -112,7 +120,8 @@ TEST(PlanImport, TwoTracksAreTheTwoHandsAndDrumsAreLeftOut) {
     EXPECT_EQ(plan.notes, 2U);
     EXPECT_EQ(plan.tempo, "4=100");
     ASSERT_EQ(plan.warnings.size(), 1U);
-    EXPECT_NE(plan.warnings[0].find("tempo changes"), std::string::npos);
+    EXPECT_NE(plan.warnings[0].in_english().find("tempo changes"), std::string::npos);
+    EXPECT_EQ(plan.warnings[0].in(english), plan.warnings[0].in_english());
 }
 
 // Wide measures come two or three to a section, never one alone: a section's width is

@@ -85,10 +85,11 @@ ImportCommand parse(const std::vector<std::string>& args) {
 
 int run(const ImportCommand& command) {
     const score::RowMap row_map = tools::load_tool_row_map(command.conf, "en");
-    const import::ImportPlan plan = import::import_midi_file(
-        command.source, std::filesystem::path(command.target), row_map, command.sheet,
-        command.options,
-        [](const std::string& warning) { std::cout << "Warning: " << warning << '\n'; });
+    const import::ImportPlan plan =
+        import::import_midi_file(command.source, std::filesystem::path(command.target), row_map,
+                                 command.sheet, command.options, [](const text::Words& warning) {
+                                     std::cout << "Warning: " << warning.in_english() << '\n';
+                                 });
     std::cout << "Imported " << plan.notes << " notes into " << plan.measures << " measures: step "
               << plan.step_value << ", tempo " << plan.tempo << ", key " << plan.key
               << "; written to " << command.target << '\n';
