@@ -1,5 +1,7 @@
 #include "app/output_selector.h"
 
+#include "text/worded_error.h"
+
 #include <algorithm>
 #include <exception>
 
@@ -162,7 +164,8 @@ void OutputSelector::open_synth(const OutputOption& option, Attempt attempt) {
     try {
         port = synth_->open(option.id);
     } catch (const std::exception& failure) {
-        reason = failure.what();
+        reason =
+            text::failure_in_words(failure, [this](std::string_view key) { return text(key); });
     }
     const bool opened = port != nullptr;
     // The lines and the port go in before a waiting run is let go, so that its own lines

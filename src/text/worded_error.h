@@ -22,6 +22,8 @@ struct Words {
     std::string in_english() const;
     // The sentence in the words `words_of` gives.
     std::string in(const WordsOf& words_of) const;
+
+    bool operator==(const Words&) const = default;
 };
 
 // A failure the program can tell in its own language. what() gives the English words, as

@@ -1,5 +1,7 @@
 #include "midi/fluidsynth/audio_driver.h"
 
+#include "text/worded_error.h"
+
 #include <stdexcept>
 
 #include "midi/fluidsynth/fluid_log.h"
@@ -32,8 +34,8 @@ AudioDriver start_audio_driver(FluidSynthesizer& synth, const std::vector<std::s
         reasons += (reasons.empty() ? "" : "; ") + name + ": " +
                    (errors.empty() ? std::string("it did not start") : errors);
     }
-    throw std::runtime_error("no audio output could be opened" +
-                             (reasons.empty() ? std::string() : " (" + reasons + ")"));
+    throw text::WordedError("synth_no_audio", "no audio output could be opened{}",
+                            {reasons.empty() ? std::string() : " (" + reasons + ")"});
 }
 
 }  // namespace sorvane::midi

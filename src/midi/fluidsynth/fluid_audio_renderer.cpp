@@ -1,5 +1,7 @@
 #include "midi/fluidsynth/fluid_audio_renderer.h"
 
+#include "text/worded_error.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -41,8 +43,9 @@ std::string clock_text(std::int64_t frames) {
 void check_length(std::int64_t last_frame) {
     const std::int64_t most = WavWriter::max_frames(CHANNELS);
     if (last_frame > most) {
-        throw std::runtime_error("the piece lasts " + clock_text(last_frame) +
-                                 ", longer than a WAV file can hold (" + clock_text(most) + ")");
+        throw text::WordedError("synth_too_long_for_wav",
+                                "the piece lasts {}, longer than a WAV file can hold ({})",
+                                {clock_text(last_frame), clock_text(most)});
     }
 }
 
@@ -123,7 +126,7 @@ class RenderPass {
 void FluidAudioRenderer::render(const std::vector<TimedMessage>& messages, std::ostream& wav,
                                 const Progress& progress) {
     if (!soundfont_.found()) {
-        throw std::runtime_error(soundfont_.reason);
+        throw text::WordedError(soundfont_.reason);
     }
     const std::int64_t last_frame = messages.empty() ? 0 : frame_of(messages.back().time);
     check_length(last_frame);

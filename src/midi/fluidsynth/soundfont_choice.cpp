@@ -53,11 +53,17 @@ SoundFontChoice choose_soundfont(const std::filesystem::path& user_path,
             case FileKind::soundfont:
                 return {user_path, {}};
             case FileKind::other:
-                return {{}, "the file " + user_path.string() + " is not a SoundFont"};
+                return {{},
+                        {"synth_not_soundfont",
+                         "the file {} is not a SoundFont",
+                         {user_path.string()}}};
             case FileKind::unreadable:
                 break;
         }
-        return {{}, "the SoundFont " + user_path.string() + " is not a readable file"};
+        return {{},
+                {"synth_soundfont_unreadable",
+                 "the SoundFont {} is not a readable file",
+                 {user_path.string()}}};
     }
     for (const auto& path : standard_paths) {
         if (kind_of(path) == FileKind::soundfont) {
@@ -65,8 +71,9 @@ SoundFontChoice choose_soundfont(const std::filesystem::path& user_path,
         }
     }
     return {{},
-            "no General MIDI SoundFont is installed; the package fluid-soundfont-gm provides "
-            "one"};
+            {"synth_no_soundfont",
+             "no General MIDI SoundFont is installed; the package fluid-soundfont-gm provides one",
+             {}}};
 }
 
 std::filesystem::path user_soundfont() {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <filesystem>
+
 #include <string>
 #include <vector>
+#include "text/worded_error.h"
 
 // Which SoundFont the built-in synthesizer plays: the user's own, else a General MIDI one
 // that the system's packages install.
@@ -11,7 +13,7 @@ namespace sorvane::midi {
 // Either the SoundFont to load or the readable reason why there is none.
 struct SoundFontChoice {
     std::filesystem::path path;  // empty when none was found
-    std::string reason;          // empty when `path` is set
+    text::Words reason;          // no words when `path` is set
 
     bool found() const { return !path.empty(); }
 

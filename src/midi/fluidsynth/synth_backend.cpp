@@ -1,5 +1,7 @@
 #include "midi/fluidsynth/synth_backend.h"
 
+#include "text/worded_error.h"
+
 #include "midi/fluidsynth/fluid_log.h"
 
 #include <stdexcept>
@@ -15,11 +17,12 @@ std::vector<OutputInfo> SynthBackend::list_outputs() const {
 
 std::unique_ptr<MidiPort> SynthBackend::open(const std::string& id) {
     if (id != OUTPUT_ID) {
-        throw std::runtime_error("the built-in synthesizer has no output " + id);
+        throw text::WordedError("synth_no_output", "the built-in synthesizer has no output {}",
+                                {id});
     }
     const SoundFontChoice soundfont = choose_soundfont(options_.soundfont);
     if (!soundfont.found()) {
-        throw std::runtime_error(soundfont.reason);
+        throw text::WordedError(soundfont.reason);
     }
     auto port = std::make_unique<SynthPort>(soundfont.path, options_.audio_drivers);
     forget_audio_failure();  // what the driver of a port closed before said is over

@@ -1,5 +1,7 @@
 #include "midi/fluidsynth/synthesizer.h"
 
+#include "text/worded_error.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -15,9 +17,12 @@ namespace {
 // that less a little brings that chord to -1 dBFS: the loudest a run can be without clipping.
 constexpr double GAIN = 0.39;
 
-std::string failure(const std::string& what, const FluidLogCapture& log) {
+// FluidSynth's own errors, if it gave any, follow the words after a colon.
+text::WordedError failure(std::string_view key, std::string_view english,
+                          std::vector<std::string> values, const FluidLogCapture& log) {
     const std::string errors = log.errors();
-    return errors.empty() ? what : what + ": " + errors;
+    values.push_back(errors.empty() ? std::string() : ": " + errors);
+    return text::WordedError(key, english, std::move(values));
 }
 
 }  // namespace
@@ -26,7 +31,8 @@ FluidSynthesizer::FluidSynthesizer(const std::filesystem::path& soundfont, Sampl
     const FluidLogCapture log;
     settings_.reset(new_fluid_settings());
     if (settings_ == nullptr) {
-        throw std::runtime_error(failure("the synthesizer's settings could not be made", log));
+        throw failure("synth_no_settings", "the synthesizer's settings could not be made{}", {},
+                      log);
     }
     fluid_settings_setnum(settings_.get(), "synth.sample-rate", SAMPLE_RATE);
     fluid_settings_setnum(settings_.get(), "synth.gain", GAIN);
@@ -34,11 +40,11 @@ FluidSynthesizer::FluidSynthesizer(const std::filesystem::path& soundfont, Sampl
                           loading == SampleLoading::on_demand ? 1 : 0);
     synth_.reset(new_fluid_synth(settings_.get()));
     if (synth_ == nullptr) {
-        throw std::runtime_error(failure("the synthesizer could not be made", log));
+        throw failure("synth_not_made", "the synthesizer could not be made{}", {}, log);
     }
     if (fluid_synth_sfload(synth_.get(), soundfont.c_str(), 1) == FLUID_FAILED) {
-        throw std::runtime_error(
-            failure("the SoundFont " + soundfont.string() + " could not be loaded", log));
+        throw failure("synth_soundfont_not_loaded", "the SoundFont {} could not be loaded{}",
+                      {soundfont.string()}, log);
     }
 }
 

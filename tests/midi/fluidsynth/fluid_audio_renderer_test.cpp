@@ -212,7 +212,7 @@ TEST(FluidAudioRenderer, APieceLongerThanAWavFileHoldsIsRefusedAtOnce) {
 }
 
 TEST(FluidAudioRenderer, FailsWithTheReasonWhenThereIsNoSoundFontOrTheWriteFails) {
-    FluidAudioRenderer without({{}, "no SoundFont here"});
+    FluidAudioRenderer without({{}, {"synth_no_soundfont", "no SoundFont here", {}}});
     std::stringstream file;
     try {
         without.render(PERFORMANCE, file, {});

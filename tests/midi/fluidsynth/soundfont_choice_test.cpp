@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "texts/interface_texts.h"
+
 #include <sys/stat.h>
 
 #include <fstream>
@@ -40,7 +42,8 @@ TEST_F(SoundFontChoiceTest, TheUsersSoundFontWinsWhenReadableElseItsPathIsTheRea
         const SoundFontChoice choice = choose_soundfont(at(unusable), standard);
         EXPECT_FALSE(choice.found()) << unusable;
         EXPECT_TRUE(choice.path.empty());
-        EXPECT_NE(choice.reason.find(at(unusable).string()), std::string::npos) << choice.reason;
+        EXPECT_NE(choice.reason.in_english().find(at(unusable).string()), std::string::npos)
+            << choice.reason.in_english();
     }
 }
 
@@ -54,7 +57,15 @@ TEST_F(SoundFontChoiceTest, NoneInstalledSaysWhichPackageProvidesOne) {
     const SoundFontChoice choice =
         choose_soundfont({}, {at("missing.sf2"), at("a_folder.sf2"), at("text.sf2")});
     EXPECT_FALSE(choice.found());
-    EXPECT_NE(choice.reason.find("fluid-soundfont-gm"), std::string::npos) << choice.reason;
+    EXPECT_NE(choice.reason.in_english().find("fluid-soundfont-gm"), std::string::npos)
+        << choice.reason.in_english();
+    // The program says it in Japanese too, and in English as the reason says it.
+    const auto in = [](std::string_view lang) {
+        return [lang](std::string_view key) { return std::string(texts::text_for(lang, key)); };
+    };
+    EXPECT_EQ(choice.reason.in(in("en")), choice.reason.in_english());
+    EXPECT_NE(choice.reason.in(in("jp")).find("fluid-soundfont-gm"), std::string::npos);
+    EXPECT_NE(choice.reason.in(in("jp")), choice.reason.in_english());
 }
 
 }  // namespace

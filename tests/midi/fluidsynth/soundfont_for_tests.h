@@ -9,7 +9,7 @@ namespace sorvane::midi::testing {
 
 inline std::filesystem::path installed_soundfont() {
     const SoundFontChoice choice = choose_soundfont({});
-    EXPECT_TRUE(choice.found()) << choice.reason;
+    EXPECT_TRUE(choice.found()) << choice.reason.in_english();
     return choice.path;
 }
 
