@@ -28,6 +28,15 @@ class LoadedFilesTest : public QObject {
         test::write_workbook(path.toStdString(), sheets);
     }
 
+    // A file named as a workbook that is none.
+    QString broken_file() {
+        const QString path = path_in("a", "broken.xlsx");
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("not a workbook");
+        return path;
+    }
+
     // Loads `path` as Load Sheet File does once the user has chosen it.
     void open(const QString& path) {
         files_->open_file(std::filesystem::path(path.toStdU16String()));
@@ -89,12 +98,7 @@ class LoadedFilesTest : public QObject {
     }
 
     void unreadableFileChangesNothingAndSaysWhy() {
-        const QString path = path_in("a", "broken.xlsx");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("not a workbook");
-        file.close();
-        open(path);
+        open(broken_file());
         QVERIFY(files_->names().empty());
         QCOMPARE(log_.size(), 1);
         // The line names the file before the reason.
@@ -107,12 +111,7 @@ class LoadedFilesTest : public QObject {
         files_ = std::make_unique<LoadedFiles>(
             [this](const std::string& line) { log_ << QString::fromStdString(line); },
             [](std::string_view key) { return std::string(texts::text_for("jp", key)); });
-        const QString path = path_in("a", "broken.xlsx");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("not a workbook");
-        file.close();
-        open(path);
+        open(broken_file());
         QCOMPARE(log_, QStringList{"Error: broken.xlsx: このファイルは xlsx "
                                    "のブックではありません（zip 形式ではありません）"});
     }

@@ -76,6 +76,23 @@ class SilentSynth final : public midi::OutputBackend {
     }
 };
 
+// The program in a folder of its own with the examples' row map; Load Sheet File answers
+// with `chosen`.
+struct PictureProgram {
+    PictureProgram(const QDir& examples, const QStringList& chosen,
+                   std::unique_ptr<midi::OutputBackend> synth = nullptr) {
+        QFile::copy(examples.filePath("sorvane.conf"),
+                    QDir(folder.path()).filePath("sorvane.conf"));
+        app::AppSeams seams{std::filesystem::path(folder.path().toStdU16String()),
+                            std::make_shared<ChosenFiles>(chosen), [] {}};
+        app = std::make_unique<app::SorvaneApp>(std::make_unique<app::MainWindow>(),
+                                                std::move(seams), std::move(synth));
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<app::SorvaneApp> app;
+};
+
 void select(QListWidget* list, const QString& text) {
     const auto found = list->findItems(text, Qt::MatchExactly);
     if (found.isEmpty()) {
@@ -101,6 +118,19 @@ void settle(Done done, int at_most_ms = 10000) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     QApplication::processEvents();
+}
+
+// Shows the main window, loads the chosen files and opens the playback window with the
+// sample chosen.
+playback::PlaybackWindow* open_the_sample(app::SorvaneApp& program) {
+    program.root()->show();
+    settle([&program] { return program.midi_out().is_open(); });
+    program.root()->btn_load->click();
+    program.root()->btn_play_win->click();
+    auto* window = qobject_cast<playback::PlaybackWindow*>(program.selection_window.data());
+    select(window->file_list, "ode_to_joy.xlsx");
+    select(window->sheet_list, "Ode to Joy");
+    return window;
 }
 
 // Plays the chosen sheet in time for a while and takes a picture of the playback window
@@ -150,23 +180,11 @@ void picture_of_score_view(app::SorvaneApp& program, playback::PlaybackWindow* w
 }
 
 void take_in_time(const QDir& examples, const QDir& output, const QString& typos) {
-    QTemporaryDir program_dir;
-    QFile::copy(examples.filePath("sorvane.conf"),
-                QDir(program_dir.path()).filePath("sorvane.conf"));
-    app::AppSeams seams{
-        std::filesystem::path(program_dir.path().toStdU16String()),
-        std::make_shared<ChosenFiles>(QStringList{examples.filePath("ode_to_joy.xlsx"), typos}),
-        [] {}};
-    app::SorvaneApp program(std::make_unique<app::MainWindow>(), std::move(seams),
-                            std::make_unique<SilentSynth>());
+    PictureProgram picture(examples, {examples.filePath("ode_to_joy.xlsx"), typos},
+                           std::make_unique<SilentSynth>());
+    app::SorvaneApp& program = *picture.app;
     program.root()->move(0, 0);
-    program.root()->show();
-    settle([&program] { return program.midi_out().is_open(); });
-    program.root()->btn_load->click();
-    program.root()->btn_play_win->click();
-    auto* window = qobject_cast<playback::PlaybackWindow*>(program.selection_window.data());
-    select(window->file_list, "ode_to_joy.xlsx");
-    select(window->sheet_list, "Ode to Joy");
+    auto* window = open_the_sample(program);
     picture_while_playing(program, window, output, "playing.png");
 
     // The left hand muted, measures 5 to 8 again and again at 80 %.
@@ -203,13 +221,8 @@ void take_in_time(const QDir& examples, const QDir& output, const QString& typos
 }
 
 int take(const QDir& examples, const QDir& output) {
-    QTemporaryDir program_dir;
-    QFile::copy(examples.filePath("sorvane.conf"),
-                QDir(program_dir.path()).filePath("sorvane.conf"));
-    app::AppSeams seams{
-        std::filesystem::path(program_dir.path().toStdU16String()),
-        std::make_shared<ChosenFiles>(QStringList{examples.filePath("ode_to_joy.xlsx")}), [] {}};
-    app::SorvaneApp program(std::make_unique<app::MainWindow>(), std::move(seams));
+    PictureProgram picture(examples, {examples.filePath("ode_to_joy.xlsx")});
+    app::SorvaneApp& program = *picture.app;
     program.root()->move(0, 0);
     program.root()->show();
 
@@ -246,21 +259,10 @@ QPixmap screen_picture(std::initializer_list<QWidget*> windows) {
 // The whole screen as a new user sees it: both windows where the program places them,
 // the left hand muted and measures 5 to 8 looping, in Japanese and then in English.
 void take_screen(const QDir& examples, const QDir& output, const QString& name) {
-    QTemporaryDir program_dir;
-    QFile::copy(examples.filePath("sorvane.conf"),
-                QDir(program_dir.path()).filePath("sorvane.conf"));
-    app::AppSeams seams{
-        std::filesystem::path(program_dir.path().toStdU16String()),
-        std::make_shared<ChosenFiles>(QStringList{examples.filePath("ode_to_joy.xlsx")}), [] {}};
-    app::SorvaneApp program(std::make_unique<app::MainWindow>(), std::move(seams),
-                            std::make_unique<SilentSynth>());
-    program.root()->show();
-    settle([&program] { return program.midi_out().is_open(); });
-    program.root()->btn_load->click();
-    program.root()->btn_play_win->click();
-    auto* window = qobject_cast<playback::PlaybackWindow*>(program.selection_window.data());
-    select(window->file_list, "ode_to_joy.xlsx");
-    select(window->sheet_list, "Ode to Joy");
+    PictureProgram picture(examples, {examples.filePath("ode_to_joy.xlsx")},
+                           std::make_unique<SilentSynth>());
+    app::SorvaneApp& program = *picture.app;
+    auto* window = open_the_sample(program);
     window->mute_panel->left_hand->click();
     window->start_msr_v->setText("5");
     window->practice_panel->loop_to_v->setText("8");
