@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "midi/fluidsynth/synth_timeline.h"
 #include "midi/fluidsynth/synthesizer.h"
 #include "midi/fluidsynth/wav_writer.h"
 
@@ -59,11 +60,12 @@ class RenderPass {
     RenderPass(const std::filesystem::path& soundfont, std::ostream& wav,
                const AudioRenderer::Progress& progress, std::int64_t expected_frames)
         : synth_(soundfont, SampleLoading::on_demand),
+          timeline_(synth_),
           wav_(wav, RATE, CHANNELS),
           progress_(progress),
           expected_frames_(std::max<std::int64_t>(expected_frames, 1)) {}
 
-    FluidSynthesizer& synth() { return synth_; }
+    SynthTimeline& timeline() { return timeline_; }
 
     void render_until(std::int64_t frame) {
         while (frames_ < frame) {
@@ -90,8 +92,7 @@ class RenderPass {
     // Returns the block's peak, as a share of full scale.
     float render_block(std::int64_t frames) {
         buffer_.resize(static_cast<std::size_t>(frames * CHANNELS));
-        fluid_synth_write_float(synth_.synth(), static_cast<int>(frames), buffer_.data(), 0,
-                                CHANNELS, buffer_.data(), 1, CHANNELS);
+        timeline_.render(frames, buffer_.data(), buffer_.data() + 1, CHANNELS);
         samples_.resize(buffer_.size());
         float peak = 0.0F;
         for (std::size_t at = 0; at < buffer_.size(); ++at) {
@@ -113,6 +114,7 @@ class RenderPass {
     }
 
     FluidSynthesizer synth_;
+    SynthTimeline timeline_;  // on `synth_`
     WavWriter wav_;
     const AudioRenderer::Progress& progress_;
     std::int64_t expected_frames_;
@@ -132,9 +134,9 @@ void FluidAudioRenderer::render(const std::vector<TimedMessage>& messages, std::
     check_length(last_frame);
     RenderPass pass(soundfont_.path, wav, progress, last_frame + MAX_TAIL_FRAMES);
     for (const TimedMessage& message : messages) {
-        pass.render_until(frame_of(message.time));
-        pass.synth().send(message.status, message.data1, message.data2);
+        pass.timeline().add({frame_of(message.time), message.status, message.data1, message.data2});
     }
+    pass.render_until(last_frame);
     pass.render_tail();
     pass.finish();
 }
