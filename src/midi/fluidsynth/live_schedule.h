@@ -1,0 +1,106 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "midi/fluidsynth/synth_timeline.h"
+
+// The live output's timing: each message sounds a constant latency after it was sent, at
+// its place in the audio stream, rather than at the start of whichever block the audio
+// driver asks for next.
+namespace sorvane::midi {
+
+// The latency from a message to its frame: more than one period of the audio driver and
+// its late callbacks, so that a message's frame is never rendered before it arrives.
+inline constexpr std::chrono::milliseconds LIVE_LATENCY{20};
+
+// Messages from the thread that sends to the audio thread that renders, without a lock
+// either side waits on: one sender, one renderer.
+class EventQueue {
+  public:
+    explicit EventQueue(std::size_t capacity);
+
+    // False when the queue is full.
+    bool push(const TimedEvent& event, std::uint64_t generation);
+    // Takes every event queued so far, oldest first, with its generation.
+    template <typename Take>
+    void drain(Take take) {
+        const std::size_t tail = tail_.load(std::memory_order_acquire);
+        std::size_t head = head_.load(std::memory_order_relaxed);
+        for (; head != tail; head = (head + 1) % slots_.size()) {
+            take(slots_[head].event, slots_[head].generation);
+        }
+        head_.store(head, std::memory_order_release);
+    }
+
+  private:
+    struct Slot {
+        TimedEvent event;
+        std::uint64_t generation = 0;
+    };
+    std::vector<Slot> slots_;
+    std::atomic<std::size_t> head_{0};  // the next slot to take
+    std::atomic<std::size_t> tail_{0};  // the next slot to fill
+};
+
+// Where a time falls in the audio stream. Each render tells the stream's frame count and
+// the time of the render; the time of frame 0 is the earliest those show over a window of
+// renders, so that late renders do not move the stream.
+class StreamClock {
+  public:
+    StreamClock(int rate, std::chrono::nanoseconds latency) : rate_(rate), latency_(latency) {}
+
+    // A render of the stream from `frames_before` begins at `now`.
+    void rendered_at(std::chrono::nanoseconds now, std::int64_t frames_before);
+    // The frame a message sent at `sent` sounds at: `latency` later. Before the first
+    // render, none: the message sounds at the first frame.
+    std::int64_t frame_of(std::chrono::nanoseconds sent) const;
+
+  private:
+    // About a second and a half of renders of 256 frames.
+    static constexpr int WINDOW_RENDERS = 256;
+
+    const int rate_;
+    const std::chrono::nanoseconds latency_;
+    // The audio thread's own.
+    std::int64_t window_earliest_ = std::numeric_limits<std::int64_t>::max();
+    int window_renders_ = 0;
+    std::atomic<std::int64_t> origin_{0};  // the time of frame 0, in nanoseconds
+    std::atomic<bool> started_{false};
+};
+
+// A synthesizer played live: messages sent from one thread, the stream rendered on the
+// audio driver's.
+class LiveSchedule {
+  public:
+    LiveSchedule(FluidSynthesizer& synth, std::chrono::nanoseconds latency);
+
+    // Sends a message at `now`: it sounds `latency` later. False when the renderer has
+    // fallen so far behind that the queue is full.
+    bool send(std::chrono::nanoseconds now, std::uint8_t status, std::uint8_t data1,
+              std::uint8_t data2);
+    // Sends a message that sounds at the next frame rendered, after dropping every message
+    // sent before it that has not sounded yet: for Stop and Panic.
+    bool send_at_once(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
+    // Drops the messages sent until now that have not sounded yet.
+    void drop_pending();
+
+    // The audio thread: renders `frames` frames at `now`.
+    void render(std::chrono::nanoseconds now, std::int64_t frames, float* left, float* right);
+
+    const StreamClock& clock() const { return clock_; }
+    const SynthTimeline& timeline() const { return timeline_; }
+
+  private:
+    SynthTimeline timeline_;
+    StreamClock clock_;
+    EventQueue queue_;
+    std::atomic<std::uint32_t> generation_{0};  // grows at each drop
+    std::uint32_t rendered_generation_ = 0;     // the audio thread's
+};
+
+}  // namespace sorvane::midi
