@@ -143,13 +143,17 @@ endif()
 
 # Options that no run could honour are usage errors that say why, before anything plays:
 # an instrument of neither language (naming the ten), a speed that is not above 0, a loop
-# end below 1 or one the run never reaches.
+# end below 1 or one the run never reaches, an output that is none of them or one with no
+# real time to play in.
 foreach(case "--instrument;999;is none of the instruments: \"Piano\", \"E.Piano\""
              "--speed;0;--speed needs a speed above 0" "--speed;-1;--speed needs a speed above 0"
              "--loop-to;0;--loop-to needs a measure of 1 or more"
              "--loop-to;-1;--loop-to needs a measure of 1 or more"
              "--loop-to;17;a run from measure 1 never reaches measure 17"
-             "--loop-to;99999999999999999999;never reaches measure 9000000000000000000")
+             "--loop-to;99999999999999999999;never reaches measure 9000000000000000000"
+             "--output;no-such-device;--output names no output no-such-device"
+             "--output;synth;--clock;virtual;--output plays on the real clock"
+             "--output;none;--notes;--output goes without --check, --notes and the exports")
     list(POP_BACK case reason)
     execute_process(COMMAND ${PLAYER} --lang en ${case} ${WORKBOOK} "Ode to Joy"
         OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
@@ -160,6 +164,12 @@ foreach(case "--instrument;999;is none of the instruments: \"Piano\", \"E.Piano\
         message(FATAL_ERROR "No \"Error: \" line saying \"${reason}\" for ${case}:\n${err}")
     endif()
 endforeach()
+
+# --list-outputs names what --output takes: the built-in synthesizer first, none last.
+execute_process(COMMAND ${PLAYER} --list-outputs
+    OUTPUT_VARIABLE out ERROR_QUIET RESULT_VARIABLE status)
+string(REGEX MATCH "^synth\n(.*\n)?none\n$" listed "${out}")
+expect_same("${status};${listed}" "0;${out}" "--list-outputs")
 
 # The workbook being read is never the file an export writes, under any name.
 set(self ${WORK_DIR}/self.xlsx)

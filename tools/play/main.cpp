@@ -8,12 +8,14 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "diagnostics/failure_report.h"
@@ -30,6 +32,7 @@
 #include "performance/score_walk.h"
 #include "performance/thread_priority.h"
 #include "play_options.h"
+#include "play_outputs.h"
 #include "score/row_map_file.h"
 #include "sheet_check.h"
 #include "signal_stop.h"
@@ -128,7 +131,17 @@ int export_sheet(const xlsx::Worksheet& sheet, const score::RowMap& row_map,
     return written ? 0 : run_failure;
 }
 
+// A port of the built-in synthesizer sounds a little after each message: the run's last
+// notes are let ring out before the output closes.
+constexpr std::chrono::milliseconds RING_OUT{1500};
+
 int play(const tools::PlayOptions& parsed) {
+    if (parsed.list_outputs) {
+        for (const std::string& name : tools::PlayOutputs().names()) {
+            std::cout << name << '\n';
+        }
+        return 0;
+    }
     if (parsed.check) {
         return tools::check_workbook(parsed, load_row_map(parsed), std::cout);
     }
@@ -154,8 +167,20 @@ int play(const tools::PlayOptions& parsed) {
     }
     auto clock = make_clock(options);
     midi::MidiOutput midi_out;
+    // PortMidi is started only for a run that asks for an output.
+    std::optional<tools::PlayOutputs> outputs;
+    std::unique_ptr<midi::MidiPort> port;
+    if (options.output) {
+        port = outputs.emplace().open(*options.output);
+    }
+    const bool rings_out = port != nullptr && *options.output == "synth";
     if (options.trace) {
-        midi_out.publish(std::make_unique<tools::TracePort>(*options.trace, *clock, clock->now()));
+        auto trace = std::make_unique<tools::TracePort>(*options.trace, *clock, clock->now());
+        port = port ? std::make_unique<tools::TeePort>(std::move(trace), std::move(port))
+                    : std::unique_ptr<midi::MidiPort>(std::move(trace));
+    }
+    if (port) {
+        midi_out.publish(std::move(port));
     }
     performance::RunControl control;
     StdoutHost host(options.lang, control, options.max_columns);
@@ -163,6 +188,9 @@ int play(const tools::PlayOptions& parsed) {
     const tools::SignalStop signal_stop(control);
     performance::execute_logic(*sheet, row_map, options.settings, environment);
     std::cout.flush();
+    if (rings_out) {
+        std::this_thread::sleep_for(RING_OUT);
+    }
     if (const int signal = signal_stop.caught()) {
         return tools::exit_status_after(signal);
     }

@@ -99,6 +99,20 @@ void check_notes(const PlayOptions& options) {
     }
 }
 
+// An output plays in real time: the simulated clock, a file instead of the run, or a check
+// have no use for one.
+void check_output(const PlayOptions& options) {
+    if (!options.output) {
+        return;
+    }
+    if (options.check || options.notes || options.file_export) {
+        throw std::invalid_argument("--output goes without --check, --notes and the exports");
+    }
+    if (options.clock.value_or("real") != "real") {
+        throw std::invalid_argument("--output plays on the real clock");
+    }
+}
+
 // A loop repeats until a stop. The simulated clock keeps time without waiting, so a loop
 // traced on it would write without end: something must stop it.
 void check_loop_ends(const PlayOptions& options) {
@@ -121,8 +135,8 @@ PlayOptions parse_play_options(const std::vector<std::string>& args) {
             positional.push_back(arg);
             continue;
         }
-        if (arg == "--notes") {
-            options.notes = true;
+        if (arg == "--notes" || arg == "--list-outputs") {
+            (arg == "--notes" ? options.notes : options.list_outputs) = true;
             continue;
         }
         if (arg == "--count-in" || arg == "--metronome") {
@@ -156,6 +170,8 @@ PlayOptions parse_play_options(const std::vector<std::string>& args) {
             options.settings.inst_name = value;
         } else if (arg == "--trace") {
             options.trace = value;
+        } else if (arg == "--output") {
+            options.output = value;
         } else if (arg == "--clock") {
             if (value != "virtual" && value != "real") {
                 throw std::invalid_argument("--clock is virtual or real");
@@ -181,6 +197,16 @@ PlayOptions parse_play_options(const std::vector<std::string>& args) {
         }
     }
     check_instrument(options);
+    if (options.list_outputs) {
+        if (args.size() != 1) {
+            throw std::invalid_argument("--list-outputs goes alone");
+        }
+        return options;
+    }
+    check_output(options);
+    if (options.output) {
+        options.clock = "real";
+    }
     if (options.check) {
         if (positional.size() > 1) {
             throw std::invalid_argument("--check takes a workbook and at most one sheet name");

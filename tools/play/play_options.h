@@ -17,6 +17,11 @@ struct PlayOptions {
     performance::RunSettings settings;  // instrument empty: the language's first
     std::optional<std::string> trace;   // where to write every MIDI message sent
     std::optional<std::string> clock;   // "virtual" or "real"
+    // The output the run plays through, by the name --list-outputs gives: a MIDI device,
+    // "synth" for the built-in synthesizer or "none". It plays in real time.
+    std::optional<std::string> output;
+    // Lists the outputs instead of playing.
+    bool list_outputs = false;
     // Stops the run, as Stop does, after this many played columns.
     std::optional<std::int64_t> max_columns;
     // Checks the sheet, or every playable sheet, instead of playing it.
@@ -39,11 +44,15 @@ struct PlayOptions {
 
 inline constexpr const char* PLAY_USAGE =
     "usage: sorvane-play [--conf PATH] [--lang jp|en] [--speed X] [--start N] [--transpose N] "
-    "[--volume N] [--instrument NAME] [--trace PATH] [--clock virtual|real] [--max-columns N] "
+    "[--volume N] [--instrument NAME] [--output NAME] [--trace PATH] [--clock virtual|real] "
+    "[--max-columns N] "
     "[--mute R|L|R_1,...,L_10] [--loop-to N] [--count-in] [--metronome] "
     "[--export-midi PATH.mid | --export-audio PATH.wav | --export-musicxml PATH.musicxml | "
     "--notes] WORKBOOK SHEET\n"
     "       sorvane-play [--conf PATH] [--lang jp|en] --check WORKBOOK [SHEET]\n"
+    "       sorvane-play --list-outputs\n"
+    "--output plays in real time through a MIDI device, synth (the built-in synthesizer) or "
+    "none, as --list-outputs names them; --trace still records every message sent\n"
     "--export-midi, --export-audio and --export-musicxml write the performance to a file "
     "instead of playing it, one at a time; they go without --trace, --clock and "
     "--max-columns\n"

@@ -1,5 +1,6 @@
 #include "midi/fluidsynth/live_schedule.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -30,18 +31,15 @@ bool EventQueue::push(const TimedEvent& event, std::uint64_t generation) {
 void StreamClock::rendered_at(std::chrono::nanoseconds now, std::int64_t frames_before) {
     const std::int64_t seen =
         now.count() - static_cast<std::int64_t>(std::llround(frames_before * 1e9 / rate_));
-    // A render is never early, only late: the earliest frame-0 time a while of renders
-    // shows is the stream's own. Each window starts afresh, so that the sound card's drift
-    // from the system clock is followed.
-    window_earliest_ = std::min(window_earliest_, seen);
-    if (++window_renders_ == WINDOW_RENDERS) {
-        origin_.store(window_earliest_, std::memory_order_relaxed);
-        window_earliest_ = std::numeric_limits<std::int64_t>::max();
-        window_renders_ = 0;
-    } else if (!started_.load(std::memory_order_relaxed) ||
-               seen < origin_.load(std::memory_order_relaxed)) {
-        origin_.store(seen, std::memory_order_relaxed);
-    }
+    // A render is never early, only late: the earliest frame-0 time the latest renders
+    // show is the stream's own. A stream that stalled (its start, an underrun) plays its
+    // frames later from then on: once the renders from before the stall have left the
+    // window, the clock follows.
+    recent_[next_ % recent_.size()] = seen;
+    ++next_;
+    const auto filled =
+        recent_.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(next_, recent_.size()));
+    origin_.store(*std::min_element(recent_.begin(), filled), std::memory_order_relaxed);
     started_.store(true, std::memory_order_release);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -48,8 +48,8 @@ class EventQueue {
 };
 
 // Where a time falls in the audio stream. Each render tells the stream's frame count and
-// the time of the render; the time of frame 0 is the earliest those show over a window of
-// renders, so that late renders do not move the stream.
+// the time of the render; the time of frame 0 is the earliest the latest renders show, so
+// that late renders do not move the stream.
 class StreamClock {
   public:
     StreamClock(int rate, std::chrono::nanoseconds latency) : rate_(rate), latency_(latency) {}
@@ -61,14 +61,12 @@ class StreamClock {
     std::int64_t frame_of(std::chrono::nanoseconds sent) const;
 
   private:
-    // About a second and a half of renders of 256 frames.
-    static constexpr int WINDOW_RENDERS = 256;
-
     const int rate_;
     const std::chrono::nanoseconds latency_;
-    // The audio thread's own.
-    std::int64_t window_earliest_ = std::numeric_limits<std::int64_t>::max();
-    int window_renders_ = 0;
+    // The audio thread's own: the frame-0 times of the latest renders, about 0.4 s of
+    // periods of 256 frames.
+    std::array<std::int64_t, 64> recent_{};
+    std::size_t next_ = 0;
     std::atomic<std::int64_t> origin_{0};  // the time of frame 0, in nanoseconds
     std::atomic<bool> started_{false};
 };

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "midi/fluidsynth/synth_backend.h"
+#include "midi/midi_output.h"
+#include "midi/portmidi/portmidi_backend.h"
+#include "midi/portmidi/portmidi_library.h"
+
+namespace sorvane::tools {
+
+// The outputs the headless player can play through, by name: the built-in synthesizer
+// ("synth"), the MIDI devices PortMidi finds, and "none".
+class PlayOutputs {
+  public:
+    PlayOutputs();
+
+    // Every name --output takes, the synthesizer first and none last.
+    std::vector<std::string> names() const;
+
+    // Opens the output `name`; null for "none". Throws std::invalid_argument for a name
+    // that is none of them, std::runtime_error when the output does not open.
+    std::unique_ptr<midi::MidiPort> open(const std::string& name);
+
+  private:
+    midi::PortMidiLibrary library_;
+    midi::PortMidiBackend devices_{library_};
+    midi::SynthBackend synth_;
+};
+
+// Sends every message to two ports, the first first: a trace beside the sound.
+class TeePort final : public midi::MidiPort {
+  public:
+    TeePort(std::unique_ptr<midi::MidiPort> first, std::unique_ptr<midi::MidiPort> second)
+        : first_(std::move(first)), second_(std::move(second)) {}
+
+    void write_short(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override {
+        first_->write_short(status, data1, data2);
+        second_->write_short(status, data1, data2);
+    }
+    void close() noexcept override {
+        first_->close();
+        second_->close();
+    }
+
+  private:
+    std::unique_ptr<midi::MidiPort> first_;
+    std::unique_ptr<midi::MidiPort> second_;
+};
+
+}  // namespace sorvane::tools
