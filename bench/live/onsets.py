@@ -9,6 +9,11 @@ the recording by matching the attack, and the recording's onsets are compared wi
 grid: the error of each onset from the best-fitting grid (p50, p99, max), the spread of the
 note-to-note gaps, the dropouts (runs of silence inside the piece) and the latency from
 the recording's start of the grid to the offline render's.
+
+Its figures are not yet to be trusted: notes that overlap and ring (a harp's 16ths)
+confuse the match, which then places a single note 12 or 24 ms off, even in a recording
+of the offline render itself played through the sound server. A sheet whose onsets rise
+from silence is the reference to measure with.
 """
 import sys
 import wave
