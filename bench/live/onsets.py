@@ -7,8 +7,7 @@ Both files are 16-bit stereo at 44.1 kHz. The offline render is the reference: i
 lie on the grid to within FluidSynth's 64-frame block. Each of its note onsets is found in
 the recording by matching the attack, and the recording's onsets are compared with the
 grid: the error of each onset from the best-fitting grid (p50, p99, max), the spread of the
-note-to-note gaps, the dropouts (runs of silence inside the piece) and the latency from
-the recording's start of the grid to the offline render's.
+note-to-note gaps, and the dropouts (runs of silence inside the piece).
 
 Its figures are not yet to be trusted: notes that overlap and ring (a harp's 16ths)
 confuse the match, which then places a single note 12 or 24 ms off, even in a recording
