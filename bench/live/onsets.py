@@ -9,10 +9,8 @@ the recording by matching the attack, and the recording's onsets are compared wi
 grid: the error of each onset from the best-fitting grid (p50, p99, max), the spread of the
 note-to-note gaps, and the dropouts (runs of silence inside the piece).
 
-Its figures are not yet to be trusted: notes that overlap and ring (a harp's 16ths)
-confuse the match, which then places a single note 12 or 24 ms off, even in a recording
-of the offline render itself played through the sound server. A sheet whose onsets rise
-from silence is the reference to measure with.
+The recording is aligned with the render by their envelopes, not by its first loud
+sample: a monitor recording may begin with the sound server's own noise.
 """
 import sys
 import wave
@@ -36,11 +34,40 @@ def first_sound(signal, threshold=1e-3):
     return int(loud[0]) if len(loud) else -1
 
 
+def lag_of(offline, live):
+    """The frames the recording lags the offline render by: the recording may begin with
+    noise of the sound server's, so the first loud sample does not tell."""
+    hop = 441  # 10 ms
+    def envelope(signal):
+        return np.sqrt(np.convolve(signal * signal, np.ones(hop) / hop, mode="same"))[::hop]
+    reference, recorded = envelope(offline), envelope(live)
+    span = min(len(reference), 1000)  # the first 10 s
+    best_lag, best = 0, -2.0
+    for lag in range(0, len(recorded) - span):
+        score = np.corrcoef(reference[:span], recorded[lag : lag + span])[0, 1]
+        if score > best:
+            best, best_lag = score, lag
+    # To the frame: the attack of the first note near the coarse place.
+    coarse = best_lag * hop
+    at = first_sound(offline)
+    template = offline[at - 64 : at + int(0.030 * RATE)]
+    best, fine = -2.0, coarse
+    for shift in range(coarse - hop, coarse + hop):
+        piece = live[at + shift - 64 : at + shift + int(0.030 * RATE)]
+        if len(piece) != len(template):
+            continue
+        score = float(np.dot(piece, template)) / (np.linalg.norm(piece) * np.linalg.norm(template) + 1e-12)
+        if score > best:
+            best, fine = score, shift
+    return fine
+
+
 def main():
     offline, live = read(sys.argv[1]), read(sys.argv[2])
     step = float(sys.argv[3]) / 1000.0 * RATE
     notes = int(sys.argv[4])
-    start_offline, start_live = first_sound(offline), first_sound(live)
+    start_offline = first_sound(offline)
+    start_live = start_offline + lag_of(offline, live)
     window = int(0.020 * RATE)
     search = int(0.015 * RATE)
     onsets = []
