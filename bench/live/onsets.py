@@ -3,14 +3,21 @@
 
 usage: onsets.py OFFLINE.wav LIVE.wav STEP_MS NOTES
 
-Both files are 16-bit stereo at 44.1 kHz. The offline render is the reference: its notes
-lie on the grid to within FluidSynth's 64-frame block. Each of its note onsets is found in
-the recording by matching the attack, and the recording's onsets are compared with the
-grid: the error of each onset from the best-fitting grid (p50, p99, max), the spread of the
-note-to-note gaps, and the dropouts (runs of silence inside the piece).
+Both files are 16-bit WAV at 44.1 kHz. The offline render is the reference: its notes lie
+on the grid to within FluidSynth's 64-frame block. The recording is first aligned with the
+render by their envelopes, then by the first attack: a monitor recording may begin with
+the sound server's own noise. Each note is then found where the render's stretch from just
+before its onset to the next note best matches the recording, within 15 ms. A sheet whose
+successive notes differ in pitch keeps one note's match from landing on its neighbour's.
 
-The recording is aligned with the render by their envelopes, not by its first loud
-sample: a monitor recording may begin with the sound server's own noise.
+It prints, for the notes the recording holds whole: each note's error from where the
+render puts it (the median taken as the constant latency), p50, p99 and max; the error
+of each note-to-note gap; and how many notes lie more than 3 ms off.
+
+Played through `paplay` and recorded from a null sink's monitor, the offline render
+itself measures 0.00 / 0.04 / 0.09 ms over its first 320 notes: the recording chain keeps
+time. Stop `parec` with SIGINT a few seconds after the piece: killed at once, it loses
+its last seconds, and a few seconds before that read as noise.
 """
 import sys
 import wave
@@ -18,6 +25,8 @@ import wave
 import numpy as np
 
 RATE = 44100
+BEFORE = 220  # 5 ms of the render before each onset
+SEARCH = 660  # 15 ms either side
 
 
 def read(path):
@@ -35,11 +44,12 @@ def first_sound(signal, threshold=1e-3):
 
 
 def lag_of(offline, live):
-    """The frames the recording lags the offline render by: the recording may begin with
-    noise of the sound server's, so the first loud sample does not tell."""
+    """The frames the recording lags the offline render by."""
     hop = 441  # 10 ms
+
     def envelope(signal):
         return np.sqrt(np.convolve(signal * signal, np.ones(hop) / hop, mode="same"))[::hop]
+
     reference, recorded = envelope(offline), envelope(live)
     span = min(len(reference), 1000)  # the first 10 s
     best_lag, best = 0, -2.0
@@ -47,65 +57,49 @@ def lag_of(offline, live):
         score = np.corrcoef(reference[:span], recorded[lag : lag + span])[0, 1]
         if score > best:
             best, best_lag = score, lag
-    # To the frame: the attack of the first note near the coarse place.
-    coarse = best_lag * hop
     at = first_sound(offline)
-    template = offline[at - 64 : at + int(0.030 * RATE)]
-    best, fine = -2.0, coarse
-    for shift in range(coarse - hop, coarse + hop):
-        piece = live[at + shift - 64 : at + shift + int(0.030 * RATE)]
-        if len(piece) != len(template):
-            continue
-        score = float(np.dot(piece, template)) / (np.linalg.norm(piece) * np.linalg.norm(template) + 1e-12)
-        if score > best:
-            best, fine = score, shift
-    return fine
+    template = offline[at - BEFORE : at + int(0.030 * RATE)]
+    coarse = best_lag * hop
+    scores = [
+        float(np.dot(template, live[at + shift - BEFORE : at + shift - BEFORE + len(template)]))
+        for shift in range(coarse - hop, coarse + hop)
+    ]
+    return coarse - hop + int(np.argmax(scores))
+
+
+def note_errors(offline, live, step, notes):
+    """Each note's place in the recording less its place in the render, in ms."""
+    lag = lag_of(offline, live)
+    start = first_sound(offline)
+    errors = []
+    for k in range(notes):
+        at = start + int(round(k * step))
+        stretch = offline[at - BEFORE : at + int(step) - BEFORE]
+        low = at + lag - SEARCH
+        if low + 2 * SEARCH + len(stretch) >= len(live) or not np.any(live[low + 2 * SEARCH :]):
+            break  # the recording ends here
+        scores = [
+            float(np.dot(stretch, live[s - BEFORE : s - BEFORE + len(stretch)]))
+            for s in range(low, low + 2 * SEARCH)
+        ]
+        errors.append((low + int(np.argmax(scores)) - (at + lag)) / RATE * 1000.0)
+    return np.array(errors)
 
 
 def main():
     offline, live = read(sys.argv[1]), read(sys.argv[2])
     step = float(sys.argv[3]) / 1000.0 * RATE
     notes = int(sys.argv[4])
-    start_offline = first_sound(offline)
-    start_live = start_offline + lag_of(offline, live)
-    window = int(0.020 * RATE)
-    search = int(0.015 * RATE)
-    onsets = []
-    for k in range(notes):
-        at = start_offline + int(round(k * step))
-        template = offline[at - 64 : at + window]
-        guess = start_live + (at - start_offline)
-        lo, hi = guess - search, guess + search
-        if lo < 64 or hi + window >= len(live):
-            break
-        best, best_at = -1.0, guess
-        norm_t = np.linalg.norm(template)
-        for shift in range(lo, hi):
-            piece = live[shift - 64 : shift + window]
-            score = float(np.dot(piece, template)) / (np.linalg.norm(piece) * norm_t + 1e-12)
-            if score > best:
-                best, best_at = score, shift
-        onsets.append(best_at)
-    onsets = np.array(onsets, dtype=np.float64)
-    k = np.arange(len(onsets))
-    slope, intercept = np.polyfit(k, onsets, 1)
-    errors = np.abs(onsets - (slope * k + intercept)) / RATE * 1000.0
-    gaps = np.diff(onsets) / RATE * 1000.0
-    inside = live[start_live : int(onsets[-1])]
-    silent_runs = 0
-    run = 0
-    for quiet in (np.abs(inside) < 1e-5):
-        if quiet:
-            run += 1
-        else:
-            if run >= 64:
-                silent_runs += 1
-            run = 0
-    print(f"notes matched: {len(onsets)} of {notes}")
-    print(f"onset error from the grid, ms: p50 {np.percentile(errors, 50):.2f}  "
-          f"p99 {np.percentile(errors, 99):.2f}  max {errors.max():.2f}")
-    print(f"note-to-note gaps, ms: mean {gaps.mean():.3f}  spread (sd) {gaps.std():.3f}")
-    print(f"dropouts (silences of 1.5 ms or more inside the piece): {silent_runs}")
+    errors = note_errors(offline, live, step, notes)
+    errors -= np.median(errors)
+    gaps = np.abs(np.diff(errors))
+    off = np.abs(errors)
+    print(f"notes the recording holds: {len(errors)} of {notes}")
+    print(f"note error, ms: p50 {np.percentile(off, 50):.2f}  p99 {np.percentile(off, 99):.2f}  "
+          f"max {off.max():.2f}")
+    print(f"gap error, ms: p50 {np.percentile(gaps, 50):.2f}  p99 {np.percentile(gaps, 99):.2f}  "
+          f"max {gaps.max():.2f}")
+    print(f"notes more than 3 ms off: {int((off > 3).sum())}")
 
 
 if __name__ == "__main__":
