@@ -1,8 +1,5 @@
 #include "app/midi_import_action.h"
 
-#include "text/placeholder_text.h"
-#include "text/worded_error.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QWidget>
@@ -11,6 +8,8 @@
 
 #include "import/midi_import.h"
 #include "import/score_workbook.h"
+#include "text/placeholder_text.h"
+#include "text/worded_error.h"
 #include "widgets/file_dialogs.h"
 
 namespace sorvane::app {

@@ -5,7 +5,7 @@
 namespace sorvane::app {
 
 std::string reload_midi_line(const midi::MidiReload& reload, std::string_view lang) {
-    const auto t = [lang](std::string_view key) { return std::string(texts::text_for(lang, key)); };
+    const auto t = texts::lookup_in(lang);
     switch (reload.status) {
         case midi::MidiReload::Status::loaded:
             return t("msg_midi_ok") + reload.device_name;

@@ -1,12 +1,11 @@
 #include "app/output_selector.h"
 
-#include "text/worded_error.h"
-
 #include <algorithm>
 #include <exception>
 
 #include "app/midi_reload_line.h"
 #include "midi/null_port.h"
+#include "text/worded_error.h"
 #include "texts/interface_texts.h"
 
 namespace sorvane::app {

@@ -1,7 +1,5 @@
 #include "app/sorvane_app.h"
 
-#include "text/worded_error.h"
-
 #include "app/midi_import_action.h"
 
 #include <QApplication>
@@ -35,6 +33,7 @@
 #include "playback_window/playback_window.h"
 #include "playback_window/window_placement.h"
 #include "text/unicode_text.h"
+#include "text/worded_error.h"
 #include "texts/interface_texts.h"
 #include "widgets/screen_fit.h"
 

@@ -1,7 +1,5 @@
 #include "files/file_aside.h"
 
-#include "text/worded_error.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -17,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+
+#include "text/worded_error.h"
 
 namespace sorvane::files {
 

@@ -1,13 +1,13 @@
 #include "import/score_workbook.h"
 
-#include "text/worded_error.h"
-
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
+
+#include "text/worded_error.h"
 
 namespace sorvane::import {
 

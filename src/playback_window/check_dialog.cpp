@@ -1,7 +1,5 @@
 #include "playback_window/check_dialog.h"
 
-#include "text/worded_error.h"
-
 #include <QBoxLayout>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -18,6 +16,7 @@
 
 #include "check/sheet_checker.h"
 #include "files/file_aside.h"
+#include "text/worded_error.h"
 #include "widgets/file_dialogs.h"
 
 namespace sorvane::playback {

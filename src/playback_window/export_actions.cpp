@@ -1,7 +1,5 @@
 #include "playback_window/export_actions.h"
 
-#include "text/worded_error.h"
-
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QFileInfo>
@@ -15,6 +13,7 @@
 #include "performance/practice_options.h"
 #include "performance/run_control.h"
 #include "performance/run_host.h"
+#include "text/worded_error.h"
 #include "widgets/file_dialogs.h"
 #include "widgets/widget_look.h"
 

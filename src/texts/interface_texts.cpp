@@ -1,8 +1,8 @@
 #include "texts/interface_texts.h"
 
-#include "text/placeholder_text.h"
-
 #include <array>
+
+#include "text/placeholder_text.h"
 
 namespace sorvane::texts {
 
@@ -447,6 +447,12 @@ std::string_view text_for(std::string_view lang, std::string_view key) {
         }
     }
     return key;
+}
+
+std::function<std::string(std::string_view key)> lookup_in(std::string_view lang) {
+    return [lang = std::string(lang)](std::string_view key) {
+        return std::string(text_for(lang, key));
+    };
 }
 
 std::string fill_count(std::string_view text, std::size_t value) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@ namespace sorvane::texts {
 // `TEXTS`: the text of `key` in `lang` ("jp" or "en"); the key itself when the table has
 // no such key.
 std::string_view text_for(std::string_view lang, std::string_view key);
+
+// The texts of `lang` as a lookup of a key, for whatever tells its lines in that language.
+std::function<std::string(std::string_view key)> lookup_in(std::string_view lang);
 
 // The text with its "{}" replaced by `value`.
 std::string fill_count(std::string_view text, std::size_t value);

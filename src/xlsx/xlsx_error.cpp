@@ -93,7 +93,6 @@ XlsxError::XlsxError(Reason reason, std::vector<std::string> values, std::string
     : text::WordedError(text::Words{entry_of(reason).key, entry_of(reason).english, values},
                         (sheet.empty() ? "" : "sheet '" + sheet + "': ") +
                             text::fill_placeholders(entry_of(reason).english, values)),
-      reason_(reason),
       sheet_(std::move(sheet)) {}
 
 std::string XlsxError::in_words(const text::WordsOf& words_of) const {

@@ -61,16 +61,13 @@ std::span<const ReasonText> reason_texts();
 // A workbook that cannot be read: the message says why, in words fit for the log.
 class XlsxError : public text::WordedError {
   public:
+    // `sheet`: the sheet whose cells failed, or empty; the message then begins
+    // "sheet 'NAME': ", in the other language as the key "xlsx_in_sheet" says.
     XlsxError(Reason reason, std::vector<std::string> values, std::string sheet = {});
 
-    Reason reason() const { return reason_; }
-    // The sheet whose cells failed, or empty; the message then begins "sheet 'NAME': ", in
-    // the other language as the key "xlsx_in_sheet" says.
-    const std::string& sheet() const { return sheet_; }
     std::string in_words(const text::WordsOf& words_of) const override;
 
   private:
-    Reason reason_;
     std::string sheet_;
 };
 

@@ -190,10 +190,8 @@ TEST_F(FileAside, RefusesWhatMustNotBeReplaced) {
         } catch (const text::WordedError& failure) {
             reason = failure.what();
             // The program says the same in the interface's language.
-            english =
-                failure.in_words([](auto key) { return std::string(texts::text_for("en", key)); });
-            japanese =
-                failure.in_words([](auto key) { return std::string(texts::text_for("jp", key)); });
+            english = failure.in_words(texts::lookup_in("en"));
+            japanese = failure.in_words(texts::lookup_in("jp"));
         }
         EXPECT_EQ(reason, "cannot write " + target.string() + ": " + refusal.reason);
         EXPECT_EQ(english, reason);

@@ -16,9 +16,7 @@ namespace sorvane::import {
 namespace {
 
 // The interface's English words: the same as the plan's own.
-const text::WordsOf english = [](std::string_view key) {
-    return std::string(texts::text_for("en", key));
-};
+const text::WordsOf english = texts::lookup_in("en");
 
 constexpr int Q = 480;  // ticks a quarter note
 

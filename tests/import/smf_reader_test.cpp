@@ -44,11 +44,6 @@ const std::string END = bytes({0x00, 0xFF, 0x2F, 0x00});
 
 // Running status, a Note On of velocity 0 as a Note Off, a meta text and a
 // system-exclusive message passed over, the tempo and time signature kept, channels kept.
-// The interface's words for a key in `lang`.
-text::WordsOf in_language(std::string_view lang) {
-    return [lang](std::string_view key) { return std::string(texts::text_for(lang, key)); };
-}
-
 TEST(ReadSmf, ReadsNotesThroughEveryKindOfEvent) {
     const std::string conductor = bytes({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,        // 500000
                                          0x00, 0xFF, 0x58, 0x04, 0x06, 0x03, 0x18, 0x08,  // 6/8
@@ -90,8 +85,8 @@ TEST(ReadSmf, PassesOverWhatAWellMadeFileWouldNotHold) {
     EXPECT_EQ(file.notes[0].off, 16);
     EXPECT_EQ(file.irregularities.size(), 3U);
     for (const text::Words& irregular : file.irregularities) {
-        EXPECT_EQ(irregular.in(in_language("en")), irregular.in_english());
-        EXPECT_NE(irregular.in(in_language("jp")), irregular.in_english());
+        EXPECT_EQ(irregular.in(texts::lookup_in("en")), irregular.in_english());
+        EXPECT_NE(irregular.in(texts::lookup_in("jp")), irregular.in_english());
     }
 }
 
@@ -116,8 +111,8 @@ TEST_P(RefusedFile, IsRefusedWithAReason) {
     } catch (const SmfError& error) {
         EXPECT_FALSE(std::string(error.what()).empty());
         // The program says the same in English and has it in Japanese too.
-        EXPECT_EQ(error.in_words(in_language("en")), error.what());
-        EXPECT_NE(error.in_words(in_language("jp")), error.in_words(in_language("en")));
+        EXPECT_EQ(error.in_words(texts::lookup_in("en")), error.what());
+        EXPECT_NE(error.in_words(texts::lookup_in("jp")), error.in_words(texts::lookup_in("en")));
     }
 }
 

@@ -28,9 +28,7 @@ TEST(ReaderReasons, EveryReasonHasItsWordsInBothLanguages) {
 
 TEST(ReaderReasons, AReasonInASheetIsSaidWithTheSheetInEitherLanguage) {
     const xlsx::XlsxError error(xlsx::Reason::bad_number, {"C3", "1.2.3"}, "Ode");
-    const auto in = [](std::string_view lang) {
-        return [lang](std::string_view key) { return std::string(text_for(lang, key)); };
-    };
+    const auto in = lookup_in;
     EXPECT_EQ(error.in_words(in("en")), error.what());
     EXPECT_EQ(error.in_words(in("jp")), "シート 'Ode': セル C3 の数値 '1.2.3' が正しくありません");
 }

@@ -110,7 +110,7 @@ class LoadedFilesTest : public QObject {
     void theReasonIsSaidInTheInterfacesLanguage() {
         files_ = std::make_unique<LoadedFiles>(
             [this](const std::string& line) { log_ << QString::fromStdString(line); },
-            [](std::string_view key) { return std::string(texts::text_for("jp", key)); });
+            texts::lookup_in("jp"));
         open(broken_file());
         QCOMPARE(log_, QStringList{"Error: broken.xlsx: このファイルは xlsx "
                                    "のブックではありません（zip 形式ではありません）"});

@@ -28,9 +28,8 @@ score::RowMap load_tool_row_map(const std::optional<std::string>& conf, std::str
              : locations::row_map_path(
                    dir, locations::installed_places(dir, locations::process_environment(), {}));
     auto reading = score::read_row_map_file(path);
-    for (const std::string& line : diagnostics::row_map_lines(
-             reading, true,
-             [lang](std::string_view key) { return std::string(texts::text_for(lang, key)); })) {
+    for (const std::string& line :
+         diagnostics::row_map_lines(reading, true, texts::lookup_in(lang))) {
         std::cerr << line << '\n';
     }
     return std::move(reading.maps.offsets);

@@ -1,10 +1,9 @@
 #include "midi/fluidsynth/audio_driver.h"
 
-#include "text/worded_error.h"
-
 #include <stdexcept>
 
 #include "midi/fluidsynth/fluid_log.h"
+#include "text/worded_error.h"
 
 namespace sorvane::midi {
 

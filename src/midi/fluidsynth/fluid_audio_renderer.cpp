@@ -1,7 +1,5 @@
 #include "midi/fluidsynth/fluid_audio_renderer.h"
 
-#include "text/worded_error.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +9,7 @@
 #include "midi/fluidsynth/synth_timeline.h"
 #include "midi/fluidsynth/synthesizer.h"
 #include "midi/fluidsynth/wav_writer.h"
+#include "text/worded_error.h"
 
 namespace sorvane::midi {
 

@@ -1,13 +1,12 @@
 #include "midi/fluidsynth/synth_backend.h"
 
-#include "text/worded_error.h"
-
 #include "midi/fluidsynth/fluid_log.h"
 
 #include <stdexcept>
 
 #include "midi/fluidsynth/soundfont_choice.h"
 #include "midi/fluidsynth/synth_port.h"
+#include "text/worded_error.h"
 
 namespace sorvane::midi {
 

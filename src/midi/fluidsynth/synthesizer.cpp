@@ -1,11 +1,10 @@
 #include "midi/fluidsynth/synthesizer.h"
 
-#include "text/worded_error.h"
-
 #include <stdexcept>
 #include <string>
 
 #include "midi/fluidsynth/fluid_log.h"
+#include "text/worded_error.h"
 
 namespace sorvane::midi {
 

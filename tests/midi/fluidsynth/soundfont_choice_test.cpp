@@ -60,9 +60,7 @@ TEST_F(SoundFontChoiceTest, NoneInstalledSaysWhichPackageProvidesOne) {
     EXPECT_NE(choice.reason.in_english().find("fluid-soundfont-gm"), std::string::npos)
         << choice.reason.in_english();
     // The program says it in Japanese too, and in English as the reason says it.
-    const auto in = [](std::string_view lang) {
-        return [lang](std::string_view key) { return std::string(texts::text_for(lang, key)); };
-    };
+    const auto in = texts::lookup_in;
     EXPECT_EQ(choice.reason.in(in("en")), choice.reason.in_english());
     EXPECT_NE(choice.reason.in(in("jp")).find("fluid-soundfont-gm"), std::string::npos);
     EXPECT_NE(choice.reason.in(in("jp")), choice.reason.in_english());
