@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev fonts-ipafont-gothic
     libportmidi-dev libzip-dev zlib1g-dev libpugixml-dev libicu-dev
     libgtest-dev libgmock-dev libbenchmark-dev libxlsxwriter-dev
-    libfluidsynth-dev libglib2.0-dev fluid-soundfont-gm
+    libfluidsynth-dev libglib2.0-dev libpulse-dev fluid-soundfont-gm
     python3 python3-openpyxl python3-mido sox lilypond libreoffice-calc-nogui
     qt6-translations-l10n desktop-file-utils appstream dpkg-dev file librsvg2-bin
 )

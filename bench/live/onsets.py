@@ -10,7 +10,8 @@ the sound server's own noise. Each note is then found where the render's stretch
 before its onset to the next note best matches the recording, within 15 ms. A sheet whose
 successive notes differ in pitch keeps one note's match from landing on its neighbour's.
 
-It prints, for the notes the recording holds whole: each note's error from where the
+It prints, for the notes the recording holds whole: how far the sink's clock runs from the
+notes' (taken out of what follows); each note's error from where the
 render puts it (the median taken as the constant latency), p50, p99 and max; the error
 of each note-to-note gap; and how many notes lie more than 3 ms off.
 
@@ -52,8 +53,11 @@ def lag_of(offline, live):
 
     reference, recorded = envelope(offline), envelope(live)
     span = min(len(reference), 1000)  # the first 10 s
+    # A piece that repeats itself matches itself a repeat later too: the lag is sought
+    # near where the recording's first sound says, up to 2 s later where noise came first.
+    near = max(0, (first_sound(live) - first_sound(offline)) // hop)
     best_lag, best = 0, -2.0
-    for lag in range(0, len(recorded) - span):
+    for lag in range(max(0, near - 50), min(near + 200, len(recorded) - span)):
         score = np.corrcoef(reference[:span], recorded[lag : lag + span])[0, 1]
         if score > best:
             best, best_lag = score, lag
@@ -91,6 +95,15 @@ def main():
     step = float(sys.argv[3]) / 1000.0 * RATE
     notes = int(sys.argv[4])
     errors = note_errors(offline, live, step, notes)
+    # A sound server's clock may run a little fast or slow against the computer's (a
+    # PulseAudio null sink rounds each chunk it plays down to a whole microsecond): the
+    # recording's frames are then not quite seconds. The rate that fits the notes best is
+    # taken out, and said.
+    k = np.arange(len(errors))
+    usable = np.abs(errors - np.median(errors)) < 5
+    slope = np.polyfit(k[usable], errors[usable], 1)[0] if usable.sum() > 2 else 0.0
+    print(f"sink clock against the notes: {slope / (step / RATE * 1000.0) * 1e6:+.0f} ppm")
+    errors -= slope * k
     errors -= np.median(errors)
     gaps = np.abs(np.diff(errors))
     off = np.abs(errors)

@@ -55,12 +55,12 @@ bool MidiOutput::note_on(std::int64_t note, std::int64_t velocity) {
     return send(NOTE_ON, data_byte(note), data_byte(velocity));
 }
 
-bool MidiOutput::note_off(std::int64_t note, std::int64_t velocity) {
-    return send(NOTE_OFF, data_byte(note), data_byte(velocity));
+bool MidiOutput::note_off(std::int64_t note, std::int64_t velocity, Delivery delivery) {
+    return send(NOTE_OFF, data_byte(note), data_byte(velocity), delivery);
 }
 
-bool MidiOutput::control_change(int controller, int value) {
-    return send(CONTROL_CHANGE, data_byte(controller), data_byte(value));
+bool MidiOutput::control_change(int controller, int value, Delivery delivery) {
+    return send(CONTROL_CHANGE, data_byte(controller), data_byte(value), delivery);
 }
 
 bool MidiOutput::percussion_on(std::int64_t note, std::int64_t velocity) {
@@ -71,7 +71,8 @@ bool MidiOutput::percussion_off(std::int64_t note, std::int64_t velocity) {
     return send(NOTE_OFF | PERCUSSION_CHANNEL, data_byte(note), data_byte(velocity));
 }
 
-bool MidiOutput::send(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
+bool MidiOutput::send(std::uint8_t status, std::uint8_t data1, std::uint8_t data2,
+                      Delivery delivery) {
     std::lock_guard lock(mutex_);
     if (!port_) {
         return false;
@@ -80,7 +81,7 @@ bool MidiOutput::send(std::uint8_t status, std::uint8_t data1, std::uint8_t data
     if (status == NOTE_ON) {
         sounding_[data1] = data2 > 0;
     }
-    port_->write_short(status, data1, data2);
+    write(status, data1, data2, delivery);
     if (status == NOTE_OFF) {
         sounding_[data1] = false;
     }
@@ -98,19 +99,28 @@ std::vector<int> MidiOutput::sounding_notes() const {
     return notes;
 }
 
-void MidiOutput::release_sounding_notes() {
-    std::lock_guard lock(mutex_);
-    release_held_notes();
+void MidiOutput::write(std::uint8_t status, std::uint8_t data1, std::uint8_t data2,
+                       Delivery delivery) {
+    if (delivery == Delivery::at_once) {
+        port_->write_short_at_once(status, data1, data2);
+    } else {
+        port_->write_short(status, data1, data2);
+    }
 }
 
-void MidiOutput::release_held_notes() {
+void MidiOutput::release_sounding_notes(Delivery delivery) {
+    std::lock_guard lock(mutex_);
+    release_held_notes(delivery);
+}
+
+void MidiOutput::release_held_notes(Delivery delivery) {
     std::exception_ptr first_failure;
     for (std::size_t note = 0; note < sounding_.size(); ++note) {
         if (!port_ || !std::exchange(sounding_[note], false)) {
             continue;
         }
         try {
-            port_->write_short(NOTE_OFF, static_cast<std::uint8_t>(note), RELEASE_VELOCITY);
+            write(NOTE_OFF, static_cast<std::uint8_t>(note), RELEASE_VELOCITY, delivery);
         } catch (...) {
             if (!first_failure) {
                 first_failure = std::current_exception();
@@ -130,7 +140,7 @@ void MidiOutput::close() noexcept {
 void MidiOutput::release_and_close() noexcept {
     std::lock_guard lock(mutex_);
     try {
-        release_held_notes();
+        release_held_notes(Delivery::at_once);
     } catch (const std::exception&) {
         // The port is closed next whatever it answered: nothing more can be done for it.
     }

@@ -13,12 +13,23 @@ namespace sorvane::midi {
 // when the release speed means nothing.
 inline constexpr std::uint8_t RELEASE_VELOCITY = 64;
 
+// When a message takes effect. A port that keeps time by delaying every message a little
+// (the built-in synthesizer) plays a message `in_time`, that delay after it was sent; one
+// sent `at_once` goes ahead of the messages still waiting, and their notes are dropped. A
+// port that sends each message as it comes treats both alike.
+enum class Delivery { in_time, at_once };
+
 // One open MIDI output port. Sending throws std::runtime_error with the device's reason
 // when the message cannot be written.
 class MidiPort {
   public:
     virtual ~MidiPort() = default;
     virtual void write_short(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) = 0;
+    // Sends a message ahead of those sent before it that have not sounded yet, whose notes
+    // never sound: for Pause, Stop, Panic and closing.
+    virtual void write_short_at_once(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
+        write_short(status, data1, data2);
+    }
     // Releases the port; a failure is ignored. No message is sent.
     virtual void close() noexcept = 0;
     // Whether the port drops every message unheard, as the null port does.
@@ -55,8 +66,8 @@ class MidiOutput {
     // Each sends one message at once when a port is installed and returns whether it did.
     bool set_instrument(int program);
     bool note_on(std::int64_t note, std::int64_t velocity);
-    bool note_off(std::int64_t note, std::int64_t velocity);
-    bool control_change(int controller, int value);
+    bool note_off(std::int64_t note, std::int64_t velocity, Delivery delivery = Delivery::in_time);
+    bool control_change(int controller, int value, Delivery delivery = Delivery::in_time);
 
     // The notes struck on the port in place and not released since, lowest first. A Note
     // On of velocity 0 releases, as receivers take it; a new port starts with none.
@@ -64,7 +75,7 @@ class MidiOutput {
 
     // A Note Off (velocity 64) for every sounding note, each tried even when another one
     // fails. Throws the first failure once every note has been tried.
-    void release_sounding_notes();
+    void release_sounding_notes(Delivery delivery = Delivery::in_time);
     bool percussion_on(std::int64_t note, std::int64_t velocity);
     bool percussion_off(std::int64_t note, std::int64_t velocity);
 
@@ -78,8 +89,11 @@ class MidiOutput {
 
   private:
     void install(std::unique_ptr<MidiPort> port) noexcept;  // with `mutex_` held
-    bool send(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
-    void release_held_notes();  // with `mutex_` held
+    bool send(std::uint8_t status, std::uint8_t data1, std::uint8_t data2,
+              Delivery delivery = Delivery::in_time);
+    void write(std::uint8_t status, std::uint8_t data1, std::uint8_t data2,
+               Delivery delivery);               // with `mutex_` held
+    void release_held_notes(Delivery delivery);  // with `mutex_` held
 
     mutable std::mutex mutex_;
     std::unique_ptr<MidiPort> port_;

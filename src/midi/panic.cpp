@@ -16,9 +16,9 @@ void send_panic(MidiOutput& midi_out) {
         }
     };
     // The Note Offs reach a receiver that ignores the channel-mode messages too.
-    attempt([&] { midi_out.release_sounding_notes(); });
-    attempt([&] { midi_out.control_change(ALL_NOTES_OFF, 0); });
-    attempt([&] { midi_out.control_change(ALL_SOUND_OFF, 0); });
+    attempt([&] { midi_out.release_sounding_notes(Delivery::at_once); });
+    attempt([&] { midi_out.control_change(ALL_NOTES_OFF, 0, Delivery::at_once); });
+    attempt([&] { midi_out.control_change(ALL_SOUND_OFF, 0, Delivery::at_once); });
     if (first_failure) {
         std::rethrow_exception(first_failure);
     }

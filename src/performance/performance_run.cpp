@@ -50,7 +50,11 @@ class PerformanceRun {
 
     void play();
     void end();
-    void release_sounding_notes() { sounder_.release_sounding_notes(); }
+    // A piece that ends lets its last notes sound out in time; a stopped one ends them now.
+    void release_sounding_notes() {
+        sounder_.release_sounding_notes(stopped() ? midi::Delivery::at_once
+                                                  : midi::Delivery::in_time);
+    }
     std::string position() const { return walk_.position(); }
     RunOutcome outcome() const {
         RunOutcome outcome;
@@ -224,7 +228,7 @@ bool PerformanceRun::hold_while_paused() {
         return false;
     }
     const VoiceMask heard = sounder_.heard_voices();
-    sounder_.silence(heard);
+    sounder_.silence(heard, midi::Delivery::at_once);
     if (metronome_) {
         metronome_->release();
     }

@@ -22,8 +22,8 @@ int VoiceSounder::sent_note(notation::Pitch pitch) const {
     return static_cast<int>(notation::clamp_to_keyboard(pitch + transpose_));
 }
 
-void VoiceSounder::note_off(int track, notation::Pitch pitch) {
-    midi_out_.note_off(sent_note(pitch), midi::RELEASE_VELOCITY);
+void VoiceSounder::note_off(int track, notation::Pitch pitch, midi::Delivery delivery) {
+    midi_out_.note_off(sent_note(pitch), midi::RELEASE_VELOCITY, delivery);
     if (notes_ != nullptr) {
         notes_->ended(track);
     }
@@ -110,10 +110,10 @@ VoiceMask VoiceSounder::heard_voices() const {
     return heard;
 }
 
-void VoiceSounder::silence(VoiceMask voices) {
+void VoiceSounder::silence(VoiceMask voices, midi::Delivery delivery) {
     for (int track = 0; track < TRACK_COUNT; ++track) {
         if (has_voice(voices, track) && sounding_[track] && !has_voice(unheard_, track)) {
-            note_off(track, *sounding_[track]);
+            note_off(track, *sounding_[track], delivery);
             unheard_ |= voice_bit(track);
         }
     }
@@ -137,12 +137,12 @@ void VoiceSounder::forget_unheard_notes() {
     unheard_ = 0;
 }
 
-void VoiceSounder::release_sounding_notes() {
+void VoiceSounder::release_sounding_notes(midi::Delivery delivery) {
     // Each note leaves the list before its Note Off goes, so that a release tried again
     // after a failed send does not send the earlier Note Offs twice.
     for (int track = 0; track < TRACK_COUNT; ++track) {
         if (const auto pitch = std::exchange(sounding_[track], std::nullopt)) {
-            note_off(track, *pitch);
+            note_off(track, *pitch, delivery);
         }
     }
 }

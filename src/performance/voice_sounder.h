@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "midi/midi_output.h"
 #include "notation/pitch.h"
 #include "performance/voice_mute.h"
 
@@ -51,18 +52,19 @@ class VoiceSounder {
     // The voices whose sounding note the listener hears.
     VoiceMask heard_voices() const;
     // Ends the heard notes of `voices` now; they still count as sounding.
-    void silence(VoiceMask voices);
+    void silence(VoiceMask voices, midi::Delivery delivery = midi::Delivery::in_time);
     // Strikes the sounding notes of `voices` again.
     void restrike(VoiceMask voices);
     // The notes nobody hears leave the sounding notes, so that no Note Off goes out for a
     // note never struck or already ended.
     void forget_unheard_notes();
     // Note Offs for every sounding note, in track order.
-    void release_sounding_notes();
+    void release_sounding_notes(midi::Delivery delivery = midi::Delivery::in_time);
 
   private:
     int sent_note(notation::Pitch pitch) const;
-    void note_off(int track, notation::Pitch pitch);
+    void note_off(int track, notation::Pitch pitch,
+                  midi::Delivery delivery = midi::Delivery::in_time);
     void note_on(const WalkStep* step, int track, notation::Pitch pitch);
 
     midi::MidiOutput& midi_out_;

@@ -24,7 +24,13 @@ class RecordingPort : public MidiPort {
         }
         written_.push_back({status, data1, data2});
     }
+    void write_short_at_once(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override {
+        write_short(status, data1, data2);
+        ++at_once;
+    }
     void close() noexcept override {}
+
+    int at_once = 0;  // of the messages written
 
   private:
     std::vector<Bytes>& written_;
@@ -34,7 +40,9 @@ class RecordingPort : public MidiPort {
 TEST(Panic, ReleasesTheSoundingNotesThenSendsBothChannelModeMessages) {
     std::vector<Bytes> written;
     MidiOutput midi_out;
-    midi_out.publish(std::make_unique<RecordingPort>(written));
+    auto recording = std::make_unique<RecordingPort>(written);
+    const RecordingPort* port = recording.get();
+    midi_out.publish(std::move(recording));
     midi_out.note_on(72, 80);
     midi_out.note_on(60, 80);
     midi_out.note_on(64, 80);
@@ -43,6 +51,7 @@ TEST(Panic, ReleasesTheSoundingNotesThenSendsBothChannelModeMessages) {
     send_panic(midi_out);
     EXPECT_EQ(written,
               (std::vector<Bytes>{{0x80, 60, 64}, {0x80, 72, 64}, {0xB0, 123, 0}, {0xB0, 120, 0}}));
+    EXPECT_EQ(port->at_once, 4);  // ahead of whatever the output still holds back
     EXPECT_TRUE(midi_out.sounding_notes().empty());
 }
 

@@ -115,6 +115,11 @@ TEST(PerformanceRun, APauseThatWaitedStartsANewAnchor) {
     // The pause ends the sounding note at 0.25 s and strikes it again on Resume, at 10.25 s;
     // column 2 starts then, and column 3 one step later.
     expect_times(run.sent, {0.0, 0.001, 0.25, 10.25, 10.25, 10.251, 10.5, 10.501, 10.75});
+    // The pause's release goes at once; the rest, and the piece's own end, in time.
+    for (std::size_t k = 0; k < run.sent.size(); ++k) {
+        EXPECT_EQ(run.sent[k].delivery, k == 2 ? midi::Delivery::at_once : midi::Delivery::in_time)
+            << k;
+    }
 }
 
 TEST(PerformanceRun, StopCutsALongStepShort) {
@@ -129,6 +134,8 @@ TEST(PerformanceRun, StopCutsALongStepShort) {
     run.play(sheet.build());
     ASSERT_EQ(bytes_of(run.sent).back(), (Bytes{0x80, 60, 64}));
     EXPECT_LT(seconds_of(run.sent).back(), 60.0);  // released long before the step's end
+    // Ahead of anything an output still holds back: a stop is heard at once.
+    EXPECT_EQ(run.sent.back().delivery, midi::Delivery::at_once);
     EXPECT_EQ(run.lines().back(), "--- Playback Finished ---");
     EXPECT_EQ(run.measures_played(), std::vector<int>{1});
 }

@@ -92,6 +92,7 @@ class ScoreSheet {
 struct SentMessage {
     std::chrono::nanoseconds at;
     std::uint8_t status, data1, data2;
+    midi::Delivery delivery = midi::Delivery::in_time;
 };
 
 // Records every message with the time it left; `on_send` lets a test act at a message.
@@ -101,13 +102,20 @@ class RecordingPort final : public midi::MidiPort {
                   std::function<void(const SentMessage&)>& on_send)
         : clock_(clock), sent_(sent), on_send_(on_send) {}
     void write_short(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override {
-        sent_.push_back({clock_.now(), status, data1, data2});
-        if (on_send_)
-            on_send_(sent_.back());
+        record({clock_.now(), status, data1, data2});
+    }
+    void write_short_at_once(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override {
+        record({clock_.now(), status, data1, data2, midi::Delivery::at_once});
     }
     void close() noexcept override {}
 
   private:
+    void record(const SentMessage& message) {
+        sent_.push_back(message);
+        if (on_send_)
+            on_send_(sent_.back());
+    }
+
     performance::Clock& clock_;
     std::vector<SentMessage>& sent_;
     std::function<void(const SentMessage&)>& on_send_;

@@ -40,6 +40,10 @@ class TeePort final : public midi::MidiPort {
         first_->write_short(status, data1, data2);
         second_->write_short(status, data1, data2);
     }
+    void write_short_at_once(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override {
+        first_->write_short_at_once(status, data1, data2);
+        second_->write_short_at_once(status, data1, data2);
+    }
     void close() noexcept override {
         first_->close();
         second_->close();

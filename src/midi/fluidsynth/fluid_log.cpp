@@ -24,10 +24,7 @@ void keep_errors(int level, const char* message, void*) {
         return;
     }
     std::fprintf(stderr, "fluidsynth: %s\n", message);
-    std::lock_guard lock(audio_failure_mutex);
-    if (!first_audio_failure) {
-        first_audio_failure = message;
-    }
+    report_audio_failure(message);
 }
 
 // GLib's messages on a thread with a capture: a broken SoundFont makes the DLS reader under
@@ -64,6 +61,13 @@ FluidLogCapture::~FluidLogCapture() {
 std::optional<std::string> audio_failure() {
     std::lock_guard lock(audio_failure_mutex);
     return first_audio_failure;
+}
+
+void report_audio_failure(const std::string& reason) {
+    std::lock_guard lock(audio_failure_mutex);
+    if (!first_audio_failure) {
+        first_audio_failure = reason;
+    }
 }
 
 void forget_audio_failure() {

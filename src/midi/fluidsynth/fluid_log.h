@@ -39,5 +39,8 @@ class FluidLogCapture {
 // server goes away. Any thread.
 std::optional<std::string> audio_failure();
 void forget_audio_failure();
+// Keeps `reason` as the audio failure unless one is kept already: for the synthesizer's own
+// audio threads.
+void report_audio_failure(const std::string& reason);
 
 }  // namespace sorvane::midi

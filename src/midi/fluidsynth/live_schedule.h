@@ -1,11 +1,11 @@
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <vector>
 
+#include "midi/fluidsynth/stream_clock.h"
 #include "midi/fluidsynth/synth_timeline.h"
 
 // The live output's timing: each message sounds a constant latency after it was sent, at
@@ -46,30 +46,6 @@ class EventQueue {
     std::atomic<std::size_t> tail_{0};  // the next slot to fill
 };
 
-// Where a time falls in the audio stream. Each render tells the stream's frame count and
-// the time of the render; the time of frame 0 is the earliest the latest renders show, so
-// that late renders do not move the stream.
-class StreamClock {
-  public:
-    StreamClock(int rate, std::chrono::nanoseconds latency) : rate_(rate), latency_(latency) {}
-
-    // A render of the stream from `frames_before` begins at `now`.
-    void rendered_at(std::chrono::nanoseconds now, std::int64_t frames_before);
-    // The frame a message sent at `sent` sounds at: `latency` later. Before the first
-    // render, none: the message sounds at the first frame.
-    std::int64_t frame_of(std::chrono::nanoseconds sent) const;
-
-  private:
-    const int rate_;
-    const std::chrono::nanoseconds latency_;
-    // The audio thread's own: the frame-0 times of the latest renders, about 0.4 s of
-    // periods of 256 frames.
-    std::array<std::int64_t, 64> recent_{};
-    std::size_t next_ = 0;
-    std::atomic<std::int64_t> origin_{0};  // the time of frame 0, in nanoseconds
-    std::atomic<bool> started_{false};
-};
-
 // A synthesizer played live: messages sent from one thread, the stream rendered on the
 // audio driver's.
 class LiveSchedule {
@@ -80,11 +56,12 @@ class LiveSchedule {
     // fallen so far behind that the queue is full.
     bool send(std::chrono::nanoseconds now, std::uint8_t status, std::uint8_t data1,
               std::uint8_t data2);
-    // Sends a message that sounds at the next frame rendered, after dropping every message
-    // sent before it that has not sounded yet: for Stop and Panic.
+    // Sends a message that sounds at the next frame rendered, ahead of the messages sent
+    // before it that have not sounded yet: their notes are dropped, the rest (releases,
+    // controllers) take effect at once before it. For Pause, Stop and Panic.
     bool send_at_once(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
-    // Drops the messages sent until now that have not sounded yet.
-    void drop_pending();
+    // Drops the notes sent until now that have not sounded yet, as `send_at_once` does.
+    void drop_pending_notes();
 
     // The audio thread: renders `frames` frames at `now`.
     void render(std::chrono::nanoseconds now, std::int64_t frames, float* left, float* right);

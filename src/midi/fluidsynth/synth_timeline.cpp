@@ -1,7 +1,6 @@
 #include "midi/fluidsynth/synth_timeline.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace sorvane::midi {
 
@@ -36,8 +35,13 @@ void SynthTimeline::render(std::int64_t frames, float* left, float* right, int s
     apply_due();
 }
 
-std::size_t SynthTimeline::drop_pending() {
-    return std::exchange(pending_, {}).size();
+std::size_t SynthTimeline::drop_pending_notes() {
+    const std::size_t before = pending_.size();
+    std::erase_if(pending_, [](const TimedEvent& event) { return event.strikes(); });
+    for (TimedEvent& kept : pending_) {
+        kept.frame = AT_ONCE;
+    }
+    return before - pending_.size();
 }
 
 }  // namespace sorvane::midi

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <limits>
 
 #include "midi/fluidsynth/synthesizer.h"
 
@@ -9,6 +10,10 @@
 // offline renderer and the live output both render through it, so that what is exported
 // is what the live output plays.
 namespace sorvane::midi {
+
+// The frame of an event due at once: before every other, so that it takes effect at the
+// next frame rendered, after the events due at once before it.
+inline constexpr std::int64_t AT_ONCE = std::numeric_limits<std::int64_t>::min();
 
 // A short MIDI message due at a frame of the stream.
 struct TimedEvent {
@@ -18,6 +23,9 @@ struct TimedEvent {
     std::uint8_t data2 = 0;
 
     bool operator==(const TimedEvent&) const = default;
+
+    // Whether it strikes a note: a Note On of a velocity above 0.
+    bool strikes() const { return (status & 0xF0) == 0x90 && data2 > 0; }
 };
 
 class SynthTimeline {
@@ -35,8 +43,11 @@ class SynthTimeline {
     // block that starts at or after its frame: within 1.5 ms.
     void render(std::int64_t frames, float* left, float* right, int stride);
 
-    // Drops the events not applied yet; returns how many.
-    std::size_t drop_pending();
+    // Drops the notes not struck yet, as Stop and Pause do; returns how many. The other
+    // events not applied yet (releases, controllers, program changes) take effect at the
+    // next frame rendered instead, so that no note struck already is left sounding and no
+    // setting is lost.
+    std::size_t drop_pending_notes();
 
     std::int64_t frames_rendered() const { return frames_; }
     std::size_t pending() const { return pending_.size(); }

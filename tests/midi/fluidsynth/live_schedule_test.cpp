@@ -116,7 +116,7 @@ TEST_F(LiveScheduleTest, ADropForgetsWhatHasNotSoundedAndTheReleaseGoesFirst) {
     schedule.send(now, 0xC0, 115, 0);
     schedule.send(now, 0x90, 72, 127);
     schedule.send(now + milliseconds(5), 0x90, 74, 127);
-    schedule.drop_pending();
+    schedule.drop_pending_notes();
     for (int period = 0; period < 40; ++period) {
         driver.call();
     }

@@ -105,14 +105,29 @@ TEST_F(SynthTimelineTest, EventsKeepTheirOrderAndALateOneSoundsNext) {
     EXPECT_EQ(timeline.pending(), 0U);
 }
 
-// What has not sounded yet can be dropped, as Stop does; what is dropped never sounds.
-TEST_F(SynthTimelineTest, DroppedEventsNeverSound) {
+// The notes not struck yet can be dropped, as Stop does: they never sound.
+TEST_F(SynthTimelineTest, DroppedNotesNeverSound) {
     SynthTimeline timeline(synth_);
     timeline.add({1000, 0x90, 72, 127});
     timeline.add({2000, 0x90, 74, 127});
     render(timeline, 500, 250);
-    EXPECT_EQ(timeline.drop_pending(), 2U);
+    EXPECT_EQ(timeline.drop_pending_notes(), 2U);
     EXPECT_EQ(first_sound(render(timeline, 4000, 250)), -1);
+}
+
+// A release due after a drop still comes, and at once: the note it ends stops sounding.
+TEST_F(SynthTimelineTest, ADropKeepsTheReleasesAndAppliesThemAtOnce) {
+    SynthTimeline timeline(synth_);
+    timeline.add({0, 0x90, 72, 127});
+    timeline.add({40000, 0x80, 72, 64});
+    timeline.add({40000, 0xB0, 120, 0});  // All Sound Off: the voice ends at once
+    render(timeline, 4410, 441);
+    ASSERT_GT(fluid_synth_get_active_voice_count(synth_.synth()), 0);
+    EXPECT_EQ(timeline.drop_pending_notes(), 0U);
+    EXPECT_EQ(timeline.pending(), 2U);
+    render(timeline, 441, 441);
+    EXPECT_EQ(timeline.pending(), 0U);
+    EXPECT_EQ(fluid_synth_get_active_voice_count(synth_.synth()), 0);
 }
 
 }  // namespace

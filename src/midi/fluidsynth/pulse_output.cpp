@@ -1,0 +1,78 @@
+#include "midi/fluidsynth/pulse_output.h"
+
+#include <pthread.h>
+#include <pulse/error.h>
+
+#include <array>
+#include <stdexcept>
+#include <string>
+
+#include "midi/fluidsynth/fluid_log.h"
+#include "midi/fluidsynth/synthesizer.h"
+
+namespace sorvane::midi {
+
+namespace {
+
+pa_simple* open_stream() {
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, FluidSynthesizer::SAMPLE_RATE, 2};
+    const auto bytes = [](std::int64_t frames) {
+        return static_cast<std::uint32_t>(frames * 2 * sizeof(float));
+    };
+    pa_buffer_attr buffer{};
+    buffer.maxlength = static_cast<std::uint32_t>(-1);
+    buffer.tlength = bytes(PulseOutput::BUFFER.count() * FluidSynthesizer::SAMPLE_RATE / 1000);
+    buffer.prebuf = static_cast<std::uint32_t>(-1);  // playing starts once it is full
+    buffer.minreq = bytes(PulseOutput::CHUNK_FRAMES);
+    buffer.fragsize = static_cast<std::uint32_t>(-1);
+    int error = 0;
+    pa_simple* stream = pa_simple_new(nullptr, "Sorvane", PA_STREAM_PLAYBACK, nullptr,
+                                      "Built-in synthesizer", &spec, nullptr, &buffer, &error);
+    if (stream == nullptr) {
+        throw std::runtime_error(pa_strerror(error));
+    }
+    return stream;
+}
+
+// A thread that is late to refill the stream is heard as a gap: the audio thread asks to
+// run before the desktop's own, where the system lets it. Where it does not, it runs as
+// any other.
+void ask_for_real_time() {
+    sched_param priority{};
+    priority.sched_priority = 10;
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
+}
+
+}  // namespace
+
+PulseOutput::PulseOutput(LiveSchedule& schedule)
+    : schedule_(schedule), stream_(open_stream()), thread_([this] { run(); }) {}
+
+PulseOutput::~PulseOutput() {
+    running_.store(false, std::memory_order_relaxed);
+    thread_.join();
+    pa_simple_free(stream_);
+}
+
+void PulseOutput::run() {
+    ask_for_real_time();
+    std::array<float, CHUNK_FRAMES> left{};
+    std::array<float, CHUNK_FRAMES> right{};
+    std::array<float, 2 * CHUNK_FRAMES> interleaved{};
+    while (running_.load(std::memory_order_relaxed)) {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        schedule_.render(now, CHUNK_FRAMES, left.data(), right.data());
+        for (std::size_t frame = 0; frame < left.size(); ++frame) {
+            interleaved[2 * frame] = left[frame];
+            interleaved[2 * frame + 1] = right[frame];
+        }
+        int error = 0;
+        if (pa_simple_write(stream_, interleaved.data(), sizeof(interleaved), &error) < 0) {
+            report_audio_failure(std::string("the sound server stopped taking sound: ") +
+                                 pa_strerror(error));
+            return;
+        }
+    }
+}
+
+}  // namespace sorvane::midi
