@@ -62,24 +62,22 @@ void StreamClock::rendered_at(std::chrono::nanoseconds now, std::int64_t frames_
 }
 
 void StreamClock::publish(const Estimate& estimate) {
-    const std::uint32_t sequence = sequence_.load(std::memory_order_relaxed);
-    sequence_.store(sequence + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    at_ns_.store(estimate.at_ns, std::memory_order_relaxed);
-    frame_.store(estimate.frame, std::memory_order_relaxed);
-    frame_ns_.store(estimate.frame_ns, std::memory_order_relaxed);
-    sequence_.store(sequence + 2, std::memory_order_release);
-    started_.store(true, std::memory_order_release);
+    // Every access in one total order: a reader that sees the same even count before and
+    // after its reads has read no field of a copy under way.
+    const std::uint32_t sequence = sequence_.load();
+    sequence_.store(sequence + 1);
+    at_ns_.store(estimate.at_ns);
+    frame_.store(estimate.frame);
+    frame_ns_.store(estimate.frame_ns);
+    sequence_.store(sequence + 2);
+    started_.store(true);
 }
 
 StreamClock::Estimate StreamClock::published() const {
     for (;;) {
-        const std::uint32_t before = sequence_.load(std::memory_order_acquire);
-        const Estimate estimate{at_ns_.load(std::memory_order_relaxed),
-                                frame_.load(std::memory_order_relaxed),
-                                frame_ns_.load(std::memory_order_relaxed)};
-        std::atomic_thread_fence(std::memory_order_acquire);
-        if (before % 2 == 0 && sequence_.load(std::memory_order_relaxed) == before) {
+        const std::uint32_t before = sequence_.load();
+        const Estimate estimate{at_ns_.load(), frame_.load(), frame_ns_.load()};
+        if (before % 2 == 0 && sequence_.load() == before) {
             return estimate;
         }
     }
