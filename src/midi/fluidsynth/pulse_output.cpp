@@ -15,7 +15,7 @@ namespace sorvane::midi {
 namespace {
 
 pa_simple* open_stream() {
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, FluidSynthesizer::SAMPLE_RATE, 2};
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, FluidSynthesizer::SAMPLE_RATE, 2};
     const auto bytes = [](std::int64_t frames) {
         return static_cast<std::uint32_t>(frames * 2 * sizeof(float));
     };
@@ -27,7 +27,7 @@ pa_simple* open_stream() {
     buffer.fragsize = static_cast<std::uint32_t>(-1);
     int error = 0;
     pa_simple* stream = pa_simple_new(nullptr, "Sorvane", PA_STREAM_PLAYBACK, nullptr,
-                                      "Built-in synthesizer", &spec, nullptr, &buffer, &error);
+                                      "Built-in synthesizer", &format, nullptr, &buffer, &error);
     if (stream == nullptr) {
         throw std::runtime_error(pa_strerror(error));
     }
