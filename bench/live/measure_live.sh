@@ -41,24 +41,32 @@ for _ in $(seq 50); do pactl info > /dev/null 2>&1 && break; sleep 0.1; done
 pactl set-default-sink bench
 
 # One note at a time, cycling through twelve pitches so that no note's match lands on its
-# neighbour's; the grid of 16ths at the tempo that gives the step.
+# neighbour's; the grid of 16ths at the tempo that gives the step. Beside it, the twelve
+# notes alone, 16 s apart (705600 frames, a whole number of FluidSynth's 64-frame blocks
+# and of steps), which give each note's shape.
 notes=$(/usr/bin/python3 -c "print(int($seconds * 1000 / $step_ms))")
-/usr/bin/python3 - "$step_ms" "$notes" "$work/piece.mid" << 'PY'
+/usr/bin/python3 - "$step_ms" "$notes" "$work" << 'PY'
 import sys, mido
-step_ms, notes, out = float(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
-piece = mido.MidiFile(ticks_per_beat=480)
-track = mido.MidiTrack()
-piece.tracks.append(track)
-track.append(mido.MetaMessage("set_tempo", tempo=int(step_ms * 4 * 1000)))
+step_ms, notes, work = float(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
 pitches = [60, 62, 64, 65, 67, 69, 71, 72, 74, 76, 77, 79]
-for k in range(notes):
-    track.append(mido.Message("note_on", note=pitches[k % 12], velocity=100, time=0))
-    track.append(mido.Message("note_off", note=pitches[k % 12], velocity=64, time=120))
-piece.save(out)
+steps_apart = {"piece": 1, "solos": int(16000 / step_ms)}
+for name, apart in steps_apart.items():
+    piece = mido.MidiFile(ticks_per_beat=480)
+    track = mido.MidiTrack()
+    piece.tracks.append(track)
+    track.append(mido.MetaMessage("set_tempo", tempo=int(step_ms * 4 * 1000)))
+    for k in range(notes if name == "piece" else 12):
+        rest = 0 if k == 0 else (apart - 1) * 120
+        track.append(mido.Message("note_on", note=pitches[k % 12], velocity=100, time=rest))
+        track.append(mido.Message("note_off", note=pitches[k % 12], velocity=64, time=120))
+    track.append(mido.MetaMessage("end_of_track", time=(apart - 1) * 120))
+    piece.save(f"{work}/{name}.mid")
 PY
-"$build/tools/sorvane-import" --grid 16 "$work/piece.mid" "$work/piece.xlsx" > /dev/null 2>&1
-play=("$build/tools/sorvane-play" --instrument ハープ "$work/piece.xlsx" Imported)
-"${play[@]}" --export-audio "$work/offline.wav" > /dev/null 2>&1
+play() { "$build/tools/sorvane-play" --instrument ハープ "$work/$1.xlsx" Imported "${@:2}"; }
+for name in piece solos; do
+    "$build/tools/sorvane-import" --grid 16 "$work/$name.mid" "$work/$name.xlsx" > /dev/null 2>&1
+    play "$name" --export-audio "$work/$name.wav" > /dev/null 2>&1
+done
 
 for _ in $(seq "$load"); do
     sh -c 'while :; do :; done' &
@@ -68,7 +76,7 @@ parec --latency-msec=20 -d bench.monitor --format=s16le --rate=44100 --channels=
     --file-format=wav "$work/live.wav" &
 recorder=$!
 sleep 0.5
-"${play[@]}" --output synth > "$work/player.log" 2>&1 &
+play piece --output synth > "$work/player.log" 2>&1 &
 player=$!
 # The stream's own buffer, as the server reports it while the piece plays.
 sleep 3
@@ -82,4 +90,9 @@ wait "$recorder" || true
 echo "step ${step_ms} ms, ${notes} notes, load ${load} (load average now: $(cut -d' ' -f1 /proc/loadavg))"
 echo "stream buffer on the server: ${buffer:-?} us + sink ${sink:-?} us; the schedule adds 20 ms"
 echo "server underruns: $(grep -ci underrun "$work/server.log" || true)"
-/usr/bin/python3 "$here/onsets.py" "$work/offline.wav" "$work/live.wav" "$step_ms" "$notes"
+echo "the offline render, measured the same way:"
+/usr/bin/python3 "$here/onsets.py" "$work/solos.wav" 705600 "$work/piece.wav" "$step_ms" "$notes" |
+    grep "note error"
+echo "live:"
+/usr/bin/python3 "$here/onsets.py" "$work/solos.wav" 705600 "$work/live.wav" "$step_ms" "$notes"
+if [ -n "${KEEP:-}" ]; then cp "$work"/*.wav "$work"/*.xlsx "$KEEP"/; fi

@@ -1,24 +1,26 @@
 #!/usr/bin/env python3
-"""Onsets of a live recording against the offline render of the same sheet.
+"""Each note of a recording, found to the frame, against the exact grid.
 
-usage: onsets.py OFFLINE.wav LIVE.wav STEP_MS NOTES
+usage: onsets.py SOLOS.wav SPACING RECORDING.wav STEP_MS NOTES
 
-Both files are 16-bit WAV at 44.1 kHz. The offline render is the reference: its notes lie
-on the grid to within FluidSynth's 64-frame block. The recording is first aligned with the
-render by their envelopes, then by the first attack: a monitor recording may begin with
-the sound server's own noise. Each note is then found where the render's stretch from just
-before its onset to the next note best matches the recording, within 15 ms. A sheet whose
-successive notes differ in pitch keeps one note's match from landing on its neighbour's.
+SOLOS.wav is the offline render of the same instrument playing each of the piece's twelve
+pitches alone, SPACING frames apart (a multiple of FluidSynth's 64-frame block, so that
+each starts on its own frame): these are the notes' shapes. RECORDING.wav holds the piece,
+one note every STEP_MS, cycling through the twelve pitches; it is the live recording, or
+the offline render of the piece to measure the reference by the same rule. Both are 16-bit
+WAV at 44.1 kHz.
 
-It prints, for the notes the recording holds whole: how far the sink's clock runs from the
-notes' (taken out of what follows); each note's error from where the
-render puts it (the median taken as the constant latency), p50, p99 and max; the error
-of each note-to-note gap; and how many notes lie more than 3 ms off.
+The notes overlap (a harp rings on), so each is found where its shape fits best what is
+left of the recording once the notes found before it are taken out: a note's attack is
+then compared with its own attack, not with its neighbours' tails. The synthesizer is near
+enough to linear for this that the fit is exact to the frame on the offline render.
 
-Played through `paplay` and recorded from a null sink's monitor, the offline render
-itself measures 0.00 / 0.04 / 0.09 ms over its first 320 notes: the recording chain keeps
-time. Stop `parec` with SIGINT a few seconds after the piece: killed at once, it loses
-its last seconds, and a few seconds before that read as noise.
+It prints, for the notes the recording holds: how far the sink's clock runs from the notes'
+(a PulseAudio null sink at 44.1 kHz runs a few hundred ppm fast; taken out of what
+follows); each note's error from the exact grid, less the median (the constant latency):
+p50, p99 and max; the error of each note-to-note gap; how many notes lie more than 3 ms off;
+how many attacks fit badly (a dropout took them); and the stretches of digital silence
+inside the piece, which is what a stream's underrun leaves on a null sink.
 """
 import sys
 import wave
@@ -26,93 +28,99 @@ import wave
 import numpy as np
 
 RATE = 44100
-BEFORE = 220  # 5 ms of the render before each onset
-SEARCH = 660  # 15 ms either side
+ATTACK = 600  # 13.6 ms of each note's start: what a note is found by
+SEARCH = 660  # 15 ms either side of where the notes before it say
 
 
 def read(path):
     with wave.open(path, "rb") as f:
+        if f.getframerate() != RATE or f.getsampwidth() != 2:
+            sys.exit(f"{path}: 16-bit WAV at {RATE} Hz expected")
         frames = f.readframes(f.getnframes())
         channels = f.getnchannels()
     samples = np.frombuffer(frames, dtype=np.int16).astype(np.float64) / 32768.0
-    # Silence before, so that the first attack has room for its match.
-    return np.concatenate([np.zeros(RATE // 10), samples.reshape(-1, channels).mean(axis=1)])
+    return samples.reshape(-1, channels).mean(axis=1)
 
 
-def first_sound(signal, threshold=1e-3):
-    loud = np.nonzero(np.abs(signal) > threshold)[0]
-    return int(loud[0]) if len(loud) else -1
+def shapes(solos, spacing, length):
+    padded = np.concatenate([solos, np.zeros(length)])
+    return [padded[j * spacing : j * spacing + length] for j in range(12)]
 
 
-def lag_of(offline, live):
-    """The frames the recording lags the offline render by."""
-    hop = 441  # 10 ms
-
-    def envelope(signal):
-        return np.sqrt(np.convolve(signal * signal, np.ones(hop) / hop, mode="same"))[::hop]
-
-    reference, recorded = envelope(offline), envelope(live)
-    span = min(len(reference), 1000)  # the first 10 s
-    # A piece that repeats itself matches itself a repeat later too: the lag is sought
-    # near where the recording's first sound says, up to 2 s later where noise came first.
-    near = max(0, (first_sound(live) - first_sound(offline)) // hop)
-    best_lag, best = 0, -2.0
-    for lag in range(max(0, near - 50), min(near + 200, len(recorded) - span)):
-        score = np.corrcoef(reference[:span], recorded[lag : lag + span])[0, 1]
-        if score > best:
-            best, best_lag = score, lag
-    at = first_sound(offline)
-    template = offline[at - BEFORE : at + int(0.030 * RATE)]
-    coarse = best_lag * hop
-    scores = [
-        float(np.dot(template, live[at + shift - BEFORE : at + shift - BEFORE + len(template)]))
-        for shift in range(coarse - hop, coarse + hop)
-    ]
-    return coarse - hop + int(np.argmax(scores))
+def misfit(signal, template, low, high):
+    """Squared distance from the template of signal[q:], for each q in [low, high)."""
+    part = signal[low : high + len(template) - 1]
+    power = np.concatenate([[0.0], np.cumsum(part * part)])
+    window_power = power[len(template) :] - power[: -len(template)]
+    return window_power - 2.0 * np.correlate(part, template, mode="valid") + template @ template
 
 
-def note_errors(offline, live, step, notes):
-    """Each note's place in the recording less its place in the render, in ms."""
-    lag = lag_of(offline, live)
-    start = first_sound(offline)
-    errors = []
+def first_note(recording, template):
+    """Where the piece's first note begins: the best normalized fit in the first seconds."""
+    span = min(len(recording), 10 * RATE)
+    size = 1 << int(np.ceil(np.log2(span + len(template))))
+    products = np.fft.irfft(np.fft.rfft(recording[:span], size) * np.conj(np.fft.rfft(template, size)),
+                            size)[: span - len(template)]
+    power = np.concatenate([[0.0], np.cumsum(recording[:span] ** 2)])
+    window_power = power[len(template) : span] - power[: span - len(template)]
+    return int(np.argmax(products / np.sqrt(window_power + 1e-12)))
+
+
+def find_notes(recording, solos, spacing, step, notes):
+    """Each note's first frame in the recording, and how badly its attack fits."""
+    notes_shapes = shapes(solos, spacing, 4 * RATE)
+    left = np.concatenate([recording, np.zeros(5 * RATE)])
+    found, misfits = [], []
     for k in range(notes):
-        at = start + int(round(k * step))
-        stretch = offline[at - BEFORE : at + int(step) - BEFORE]
-        low = at + lag - SEARCH
-        if low + 2 * SEARCH + len(stretch) >= len(live) or not np.any(live[low + 2 * SEARCH :]):
-            break  # the recording ends here
-        scores = [
-            float(np.dot(stretch, live[s - BEFORE : s - BEFORE + len(stretch)]))
-            for s in range(low, low + 2 * SEARCH)
-        ]
-        errors.append((low + int(np.argmax(scores)) - (at + lag)) / RATE * 1000.0)
-    return np.array(errors)
+        shape = notes_shapes[k % 12]
+        attack = shape[:ATTACK]
+        if k == 0:
+            at = first_note(left, attack)
+        else:
+            # The rate of the notes so far: the sink's clock may run off the computer's.
+            known = np.arange(len(found))
+            rate = np.polyfit(known, found, 1) if len(found) > 8 else (step, found[0])
+            expected = int(round(rate[0] * k + rate[1]))
+            low = max(0, expected - SEARCH)
+            if low + 2 * SEARCH + 4 * RATE > len(left):
+                break  # the recording ends here
+            at = low + int(np.argmin(misfit(left, attack, low, low + 2 * SEARCH)))
+        if not np.any(left[at : at + ATTACK]):
+            break
+        misfits.append(float(np.sum((left[at : at + ATTACK] - attack) ** 2) / (attack @ attack)))
+        left[at : at + len(shape)] -= shape
+        found.append(at)
+    return np.array(found, dtype=np.float64), np.array(misfits)
+
+
+def silences(recording, begin, end, shortest=64):
+    """Stretches of digital silence of at least `shortest` frames between begin and end."""
+    quiet = np.concatenate([[False], recording[begin:end] == 0.0, [False]])
+    edges = np.flatnonzero(np.diff(quiet.astype(np.int8)))
+    lengths = edges[1::2] - edges[::2]
+    return lengths[lengths >= shortest]
 
 
 def main():
-    offline, live = read(sys.argv[1]), read(sys.argv[2])
-    step = float(sys.argv[3]) / 1000.0 * RATE
-    notes = int(sys.argv[4])
-    errors = note_errors(offline, live, step, notes)
-    # A sound server's clock may run a little fast or slow against the computer's (a
-    # PulseAudio null sink rounds each chunk it plays down to a whole microsecond): the
-    # recording's frames are then not quite seconds. The rate that fits the notes best is
-    # taken out, and said.
-    k = np.arange(len(errors))
-    usable = np.abs(errors - np.median(errors)) < 5
-    slope = np.polyfit(k[usable], errors[usable], 1)[0] if usable.sum() > 2 else 0.0
-    print(f"sink clock against the notes: {slope / (step / RATE * 1000.0) * 1e6:+.0f} ppm")
-    errors -= slope * k
+    solos, spacing = read(sys.argv[1]), int(sys.argv[2])
+    recording, step = read(sys.argv[3]), float(sys.argv[4]) / 1000.0 * RATE
+    notes = int(sys.argv[5])
+    found, misfits = find_notes(recording, solos, spacing, step, notes)
+    k = np.arange(len(found))
+    slope, start = np.polyfit(k, found, 1)
+    print(f"sink clock against the notes: {(slope / step - 1.0) * 1e6:+.0f} ppm")
+    errors = (found - slope * k - start) / RATE * 1000.0
     errors -= np.median(errors)
-    gaps = np.abs(np.diff(errors))
-    off = np.abs(errors)
-    print(f"notes the recording holds: {len(errors)} of {notes}")
+    off, gaps = np.abs(errors), np.abs(np.diff(errors))
+    print(f"notes the recording holds: {len(found)} of {notes}")
     print(f"note error, ms: p50 {np.percentile(off, 50):.2f}  p99 {np.percentile(off, 99):.2f}  "
           f"max {off.max():.2f}")
     print(f"gap error, ms: p50 {np.percentile(gaps, 50):.2f}  p99 {np.percentile(gaps, 99):.2f}  "
           f"max {gaps.max():.2f}")
     print(f"notes more than 3 ms off: {int((off > 3).sum())}")
+    print(f"attacks that fit badly (a dropout in them): {int((misfits > 0.1).sum())}")
+    quiet = silences(recording, int(found[0]), int(found[-1]))
+    print(f"silences inside the piece: {len(quiet)}, {quiet.sum() / RATE * 1000.0:.1f} ms in all")
 
 
 if __name__ == "__main__":

@@ -8,20 +8,40 @@
 #include <string>
 
 #include "midi/fluidsynth/fluid_log.h"
+#include "midi/fluidsynth/stream_start.h"
 #include "midi/fluidsynth/synthesizer.h"
 
 namespace sorvane::midi {
 
 namespace {
 
+constexpr std::int64_t BUFFER_FRAMES =
+    PulseOutput::BUFFER.count() * FluidSynthesizer::SAMPLE_RATE / 1000;
+// Long enough for a sound card to wake; a server that takes longer is followed as a stream
+// that stopped for a while.
+constexpr std::chrono::seconds START_PATIENCE{2};
+
+std::uint32_t bytes(std::int64_t frames) {
+    return static_cast<std::uint32_t>(frames * 2 * sizeof(float));
+}
+
+// Before the first note is placed in the stream, the server plays it.
+void wait_until_playing(pa_simple* stream) {
+    const std::array<float, 2 * PulseOutput::CHUNK_FRAMES> silence{};
+    fill_until_paced(
+        [&](std::int64_t frames) {
+            int error = 0;
+            return pa_simple_write(stream, silence.data(), bytes(frames), &error) == 0;
+        },
+        [] { return std::chrono::steady_clock::now(); }, BUFFER_FRAMES, PulseOutput::CHUNK_FRAMES,
+        START_PATIENCE);
+}
+
 pa_simple* open_stream() {
     const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, FluidSynthesizer::SAMPLE_RATE, 2};
-    const auto bytes = [](std::int64_t frames) {
-        return static_cast<std::uint32_t>(frames * 2 * sizeof(float));
-    };
     pa_buffer_attr buffer{};
     buffer.maxlength = static_cast<std::uint32_t>(-1);
-    buffer.tlength = bytes(PulseOutput::BUFFER.count() * FluidSynthesizer::SAMPLE_RATE / 1000);
+    buffer.tlength = bytes(BUFFER_FRAMES);
     buffer.prebuf = static_cast<std::uint32_t>(-1);  // playing starts once it is full
     buffer.minreq = bytes(PulseOutput::CHUNK_FRAMES);
     buffer.fragsize = static_cast<std::uint32_t>(-1);
@@ -31,6 +51,7 @@ pa_simple* open_stream() {
     if (stream == nullptr) {
         throw std::runtime_error(pa_strerror(error));
     }
+    wait_until_playing(stream);
     return stream;
 }
 
