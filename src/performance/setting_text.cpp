@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "text/real_chars.h"
+
 namespace sorvane::performance {
 
 namespace {
@@ -47,7 +49,8 @@ std::optional<Number> read_whole_text(std::string_view text) {
 std::optional<double> read_real_setting(std::string_view text) {
     const std::string_view number = number_text(text);
     double value = 0.0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    const auto [end, error] =
+        sorvane::text::read_real_chars(number.data(), number.data() + number.size(), value);
     if (number.empty() || error != std::errc() || end != number.data() + number.size() ||
         !std::isfinite(value)) {
         return std::nullopt;

@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "text/real_chars.h"
 #include "text/unicode_text.h"
 
 namespace sorvane::score {
@@ -92,7 +93,7 @@ std::optional<double> parse_decimal_number(std::string_view raw) {
     }
     double value = 0.0;
     const char* const end = ascii.data() + ascii.size();
-    const auto result = std::from_chars(ascii.data(), end, value);
+    const auto result = sorvane::text::read_real_chars(ascii.data(), end, value);
     if (result.ec == std::errc::result_out_of_range && result.ptr == end) {
         // A number written beyond a double's range is still a number: it reads as the
         // infinity or the zero it tends to, with its sign.

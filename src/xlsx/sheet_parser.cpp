@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "text/real_chars.h"
 #include "xlsx/date_text.h"
 #include "xlsx/xlsx_error.h"
 #include "xlsx/xml_stream.h"
@@ -351,7 +352,8 @@ class SheetReader {
         std::int64_t whole = 0;
         bool whole_fits = false;
         if (real) {
-            const auto result = std::from_chars(text.data(), text.data() + text.size(), number);
+            const auto result =
+                sorvane::text::read_real_chars(text.data(), text.data() + text.size(), number);
             if (result.ptr != text.data() + text.size() ||
                 (result.ec != std::errc() && result.ec != std::errc::result_out_of_range)) {
                 fail(Reason::bad_number, {where(), std::string(text)});

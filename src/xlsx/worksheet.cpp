@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "text/real_chars.h"
 #include "text/unicode_text.h"
 
 namespace sorvane::xlsx {
@@ -305,8 +306,7 @@ std::size_t format_real_to(double value, char* buffer) {
     // The shortest round-trip digits, then laid out like the cell text shows numbers:
     // plain decimals for exponents -4..15, else d.ddde+XX.
     char scientific[40];
-    const auto result = std::to_chars(scientific, scientific + sizeof scientific, value,
-                                      std::chars_format::scientific);
+    const auto result = text::write_real_chars(scientific, scientific + sizeof scientific, value);
     const char* end = result.ptr;
     const char* p = scientific;
     std::size_t n = 0;
