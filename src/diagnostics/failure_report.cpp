@@ -1,10 +1,8 @@
 #include "diagnostics/failure_report.h"
 
-#include <execinfo.h>
-#include <unistd.h>
-
-#include <array>
 #include <iostream>
+
+#include "diagnostics/stack_trace.h"
 
 namespace sorvane::diagnostics {
 
@@ -15,9 +13,7 @@ void write_failure_report(std::string_view reason, std::string_view where) {
     }
     // The trace goes straight to the descriptor, after everything the stream holds.
     std::cerr << "Stack trace:\n" << std::flush;
-    std::array<void*, 64> frames{};
-    const int depth = ::backtrace(frames.data(), static_cast<int>(frames.size()));
-    ::backtrace_symbols_fd(frames.data(), depth, STDERR_FILENO);
+    write_stack_trace();
 }
 
 }  // namespace sorvane::diagnostics

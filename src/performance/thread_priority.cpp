@@ -12,11 +12,11 @@ namespace sorvane::performance {
 
 namespace {
 
+#if defined(__linux__)
 // Low among real-time priorities: above every ordinary thread, below the sound server's
 // and the kernel's own real-time threads, which must never wait for a run.
 constexpr int WANTED_PRIORITY = 10;
 
-#if defined(__linux__)
 // Without the right to raise priorities, the process's real-time limit caps the priority
 // that may be asked for.
 int priority_within_limit() noexcept {

@@ -11,17 +11,16 @@ const std::string NONE = "none";
 
 }  // namespace
 
-PlayOutputs::PlayOutputs() {
-    try {
-        library_.restart();
-    } catch (const std::exception&) {
-        // Without PortMidi there are no devices; the synthesizer and none remain.
-    }
+std::vector<midi::OutputInfo> PlayOutputs::devices() const {
+    return backends_.devices ? backends_.devices->list_outputs() : std::vector<midi::OutputInfo>{};
 }
 
 std::vector<std::string> PlayOutputs::names() const {
-    std::vector<std::string> names{SYNTH};
-    for (const midi::OutputInfo& device : devices_.list_outputs()) {
+    std::vector<std::string> names;
+    if (backends_.synth) {
+        names.push_back(SYNTH);
+    }
+    for (const midi::OutputInfo& device : devices()) {
         names.push_back(device.name);
     }
     names.push_back(NONE);
@@ -32,12 +31,12 @@ std::unique_ptr<midi::MidiPort> PlayOutputs::open(const std::string& name) {
     if (name == NONE) {
         return nullptr;
     }
-    if (name == SYNTH) {
-        return synth_.open(synth_.list_outputs().front().id);
+    if (name == SYNTH && backends_.synth) {
+        return backends_.synth->open(backends_.synth->list_outputs().front().id);
     }
-    for (const midi::OutputInfo& device : devices_.list_outputs()) {
+    for (const midi::OutputInfo& device : devices()) {
         if (device.name == name) {
-            return devices_.open(device.id);
+            return backends_.devices->open(device.id);
         }
     }
     throw std::invalid_argument("--output names no output " + name +

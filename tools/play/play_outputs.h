@@ -4,19 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "midi/fluidsynth/synth_backend.h"
 #include "midi/midi_output.h"
-#include "midi/portmidi/portmidi_backend.h"
-#include "midi/portmidi/portmidi_library.h"
+#include "play_backends.h"
 
 namespace sorvane::tools {
 
 // The outputs the headless player can play through, by name: the built-in synthesizer
-// ("synth"), the MIDI devices PortMidi finds, and "none".
+// ("synth"), the MIDI devices PortMidi finds, and "none"; those the build has.
 class PlayOutputs {
   public:
-    PlayOutputs();
-
     // Every name --output takes, the synthesizer first and none last.
     std::vector<std::string> names() const;
 
@@ -25,9 +21,9 @@ class PlayOutputs {
     std::unique_ptr<midi::MidiPort> open(const std::string& name);
 
   private:
-    midi::PortMidiLibrary library_;
-    midi::PortMidiBackend devices_{library_};
-    midi::SynthBackend synth_;
+    std::vector<midi::OutputInfo> devices() const;
+
+    PlayBackends backends_ = make_play_backends();
 };
 
 // Sends every message to two ports, the first first: a trace beside the sound.

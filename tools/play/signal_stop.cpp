@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "performance/run_control.h"
 
@@ -42,28 +44,42 @@ void handle_stop_signals(void (*handler)(int)) {
 
 }  // namespace
 
-SignalStop::SignalStop(performance::RunControl& control) {
-    if (pipe2(pipe_, O_CLOEXEC) != 0) {
+struct SignalStop::Watcher {
+    void watch(performance::RunControl& control);
+
+    int pipe[2] = {-1, -1};
+    std::atomic<int> caught{0};
+    std::thread thread;
+};
+
+SignalStop::SignalStop(performance::RunControl& control) : watcher_(std::make_unique<Watcher>()) {
+    int* const pipe = watcher_->pipe;
+    if (pipe2(pipe, O_CLOEXEC) != 0) {
         throw std::runtime_error(std::string("cannot watch for signals: ") + std::strerror(errno));
     }
-    wake_fd.store(pipe_[1]);
-    watcher_ = std::thread(&SignalStop::watch, this, std::ref(control));
+    wake_fd.store(pipe[1]);
+    watcher_->thread = std::thread(&Watcher::watch, watcher_.get(), std::ref(control));
     handle_stop_signals(on_stop_signal);
 }
 
 SignalStop::~SignalStop() {
+    const int* const pipe = watcher_->pipe;
     handle_stop_signals(SIG_DFL);
-    [[maybe_unused]] const auto written = write(pipe_[1], &run_over, 1);
-    watcher_.join();
+    [[maybe_unused]] const auto written = write(pipe[1], &run_over, 1);
+    watcher_->thread.join();
     wake_fd.store(-1);
-    close(pipe_[0]);
-    close(pipe_[1]);
+    close(pipe[0]);
+    close(pipe[1]);
 }
 
-void SignalStop::watch(performance::RunControl& control) {
+int SignalStop::caught() const {
+    return watcher_->caught.load();
+}
+
+void SignalStop::Watcher::watch(performance::RunControl& control) {
     unsigned char byte = run_over;
     for (;;) {
-        const auto got = read(pipe_[0], &byte, 1);
+        const auto got = read(pipe[0], &byte, 1);
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -72,13 +88,9 @@ void SignalStop::watch(performance::RunControl& control) {
         }
         // The first signal decides the exit status; the run is stopping already after it.
         int none = 0;
-        caught_.compare_exchange_strong(none, byte);
+        caught.compare_exchange_strong(none, byte);
         control.request_stop();
     }
-}
-
-int exit_status_after(int signal) {
-    return 128 + signal;
 }
 
 }  // namespace sorvane::tools

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <atomic>
-#include <thread>
+#include <memory>
 
 namespace sorvane::performance {
 class RunControl;
@@ -13,6 +12,7 @@ namespace sorvane::tools {
 // and its end message written. A signal handler may do next to nothing, so it only writes
 // the signal's number into a pipe; a watcher thread reads it there and asks the run to
 // stop. One at a time: it owns the process's handlers of both signals while it lives.
+// Where a process gets no signals (the player under node) it watches for nothing.
 class SignalStop {
   public:
     explicit SignalStop(performance::RunControl& control);
@@ -21,17 +21,16 @@ class SignalStop {
     SignalStop& operator=(const SignalStop&) = delete;
 
     // The signal that stopped the run, or 0 when none came.
-    int caught() const { return caught_.load(); }
+    int caught() const;
 
   private:
-    void watch(performance::RunControl& control);
-
-    int pipe_[2] = {-1, -1};
-    std::atomic<int> caught_{0};
-    std::thread watcher_;
+    struct Watcher;
+    std::unique_ptr<Watcher> watcher_;
 };
 
 // The exit status of a run that `signal` stopped: 128 and its number, as shells report it.
-int exit_status_after(int signal);
+constexpr int exit_status_after(int signal) {
+    return 128 + signal;
+}
 
 }  // namespace sorvane::tools
