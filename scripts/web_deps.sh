@@ -85,12 +85,24 @@ fi
 
 if [ ! -f "$prefix/lib/libicuuc.a" ]; then
     icu="$(unpacked icu icu-72.1)/source"
-    # The whole common library, with an empty data library: the properties and the root
-    # locale's case mappings the core uses are compiled into the code. The linker keeps
-    # only the objects the core's calls reach.
+    # Only the objects that the core's calls (character properties, the root locale's
+    # upper-casing) reach, with an empty data library: those properties and mappings are
+    # compiled into the code. A core that calls more of ICU fails to link, naming what is
+    # missing; add its file here.
+    icu_common=(appendable bytesinkutil bytestream bytestrie charstr cmemory cstring edits
+                localebuilder locid loclikely locmap patternprops propname putil resource
+                stringpiece uarrsort ucase uchar ucln_cmn ucmndata ucol_swp udata udatamem
+                udataswp uenum uhash uinvchar uloc uloc_keytype uloc_tag umapfile umath umutex
+                unistr unistr_case unistr_case_locale uobject uresbund uresdata uscript_props
+                ustrcase ustrcase_locale ustrenum ustring ustrtrns utf_impl util utrace utrie2
+                utrie_swap uvector)
+    icu_files=("$icu/stubdata/stubdata.cpp")
+    for name in "${icu_common[@]}"; do
+        icu_files+=("$icu/common/$name.cpp")
+    done
     archive "$prefix/lib/libicuuc.a" "$deps/obj/icu" em++ "${cflags[@]}" -std=c++17 \
         -DU_COMMON_IMPLEMENTATION -DU_STATIC_IMPLEMENTATION -I"$icu/common" \
-        -- "$icu"/common/*.cpp "$icu/stubdata/stubdata.cpp"
+        -- "${icu_files[@]}"
     mkdir -p "$prefix/include/unicode"
     cp "$icu"/common/unicode/*.h "$prefix/include/unicode/"
 fi
