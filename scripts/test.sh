@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up, checks the formatting, builds with warnings as errors and runs every
-# test: the test suite, the threaded tests again under ThreadSanitizer, and a short run of
-# the workbook fuzzer.
+# test: the test suite (with the browser build's player for node against the native one),
+# the threaded tests again under ThreadSanitizer, and a short run of the workbook fuzzer.
 # Exits non-zero when anything fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +10,9 @@ jobs="$(nproc)"
 bash scripts/setup.sh
 bash scripts/check_format.sh
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_WERROR=ON
+# The suite compares the headless player built for node (scripts/web.sh) with this one.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_WERROR=ON \
+    -DSORVANE_WEB_PLAYER="$PWD/build-web/sorvane-play.js"
 cmake --build build -j "$jobs"
 
 # A Release build, as a packager makes it, builds with warnings as errors too.
@@ -49,5 +51,9 @@ ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1" \
 # Every fuzzer for a bounded time: the workbook reader's for 60 seconds in all, the row
 # map's, column resolution's and the MIDI file reader's for 30 seconds each.
 bash scripts/fuzz.sh 60 30
+
+# The browser build's player for node, which the suite's web_player tests compare with the
+# native one.
+bash scripts/web.sh build
 
 ctest --test-dir build --output-on-failure -j "$jobs"
