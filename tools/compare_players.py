@@ -135,6 +135,7 @@ class Run:
     label: str
     args: tuple
     output: str = None  # the file the run writes, relative to its directory
+    conf: bool = True  # whether the run names the row map, else each player finds its own
 
 
 def random_pieces(manifest, directory):
@@ -259,7 +260,8 @@ class Outcome:
 
 
 def command(player, run):
-    return [player, "--conf", CONF, *run.args, run.piece.workbook, run.piece.sheet]
+    conf = ["--conf", CONF] if run.conf else []
+    return [player, *conf, *run.args, run.piece.workbook, run.piece.sheet]
 
 
 def play(player, run, directory, timeout):

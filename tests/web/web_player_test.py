@@ -31,7 +31,8 @@ COMPARE_PLAYERS = os.path.join(REPO_ROOT, "tools", "compare_players.py")
 WEB_FRAME = re.compile(rb"^\s+at \S.*$")
 MUSICXML_FILE = "out.musicxml"
 
-# The sets beyond compare_players' own: (label, arguments, the file the run writes).
+# The sets beyond compare_players' own: (label, arguments, the file the run writes). The
+# "row-map-beside" runs name no row map: each player reads the one its build put beside it.
 EXTRA_SETS = {
     "check": (["--check"], None),
     "check-english": (["--check", "--lang", "en"], None),
@@ -39,6 +40,7 @@ EXTRA_SETS = {
     "notes-settings": (["--notes", "--transpose", "-7", "--speed", "1.5", "--mute", "L"], None),
     "export-musicxml": (["--export-musicxml", MUSICXML_FILE], MUSICXML_FILE),
     "usage": (["--start"], None),
+    "row-map-beside": (["--lang", "en"], None),
 }
 
 
@@ -67,7 +69,8 @@ def plan(compare, pieces, label, seed):
     for piece in pieces:
         if label in EXTRA_SETS:
             args, output = EXTRA_SETS[label]
-            runs.append(compare.Run(len(runs), piece, label, tuple(args), output))
+            runs.append(compare.Run(len(runs), piece, label, tuple(args), output,
+                                    conf=label != "row-map-beside"))
             continue
         for run in compare.plan_runs([piece], seed, instruments):
             if run.label in (label, label + "+trace"):

@@ -7,18 +7,9 @@
 #include "locations/data_locations.h"
 #include "score/row_map_file.h"
 #include "texts/interface_texts.h"
+#include "tool_directory.h"
 
 namespace sorvane::tools {
-
-namespace {
-
-std::filesystem::path tool_directory() {
-    std::error_code error;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::current_path() : exe.parent_path();
-}
-
-}  // namespace
 
 score::RowMap load_tool_row_map(const std::optional<std::string>& conf, std::string_view lang) {
     // Installed, the tool reads the row map the program reads; it copies nothing.
