@@ -13,13 +13,17 @@ mkdir -p "$src" "$prefix/include" "$prefix/lib"
 jobs="$(nproc)"
 cflags=(-O2)
 
-# Unpacks a Debian source package into src/, once; prints its folder.
+# Unpacks a Debian source package into src/, once; prints its folder, NAME-VERSION, which
+# follows the archive's version.
 unpacked() {
-    local package="$1" folder="$2"
-    if [ ! -d "$src/$folder" ]; then
-        (cd "$src" && quietly "$src/$folder.log" apt-get source "$package")
+    local package="$1" name="$2" folder
+    folder="$(find "$src" -maxdepth 1 -type d -name "$name-*" | head -n 1)"
+    if [ -z "$folder" ]; then
+        (cd "$src" && quietly "$src/$name.log" apt-get source "$package")
+        folder="$(find "$src" -maxdepth 1 -type d -name "$name-*" | head -n 1)"
     fi
-    echo "$src/$folder"
+    [ -n "$folder" ] || { echo "apt-get source $package unpacked no $name-*" >&2; exit 1; }
+    echo "$folder"
 }
 
 # Runs a command with its output in LOG, which is shown only when the command fails.
@@ -53,20 +57,20 @@ archive() {
 }
 
 if [ ! -f "$prefix/lib/libz.a" ]; then
-    zlib="$(unpacked zlib/bookworm zlib-1.2.13.dfsg)"
+    zlib="$(unpacked zlib/bookworm zlib)"
     archive "$prefix/lib/libz.a" "$deps/obj/zlib" emcc "${cflags[@]}" -DHAVE_UNISTD_H -- "$zlib"/*.c
     cp "$zlib/zlib.h" "$zlib/zconf.h" "$prefix/include/"
 fi
 
 if [ ! -f "$prefix/lib/libpugixml.a" ]; then
-    pugixml="$(unpacked pugixml pugixml-1.13)"
+    pugixml="$(unpacked pugixml pugixml)"
     archive "$prefix/lib/libpugixml.a" "$deps/obj/pugixml" em++ "${cflags[@]}" -fexceptions \
         -- "$pugixml/src/pugixml.cpp"
     cp "$pugixml/src/pugixml.hpp" "$pugixml/src/pugiconfig.hpp" "$prefix/include/"
 fi
 
 if [ ! -f "$prefix/lib/libzip.a" ]; then
-    libzip="$(unpacked libzip libzip-1.7.3)"
+    libzip="$(unpacked libzip libzip)"
     # CMake's type size checks run their programs under node, which loads them only without
     # its fetch; emcmake's own choice of flag node 20 refuses, and the sizes come out wrong.
     quietly "$deps/obj/libzip-configure.log" cmake -S "$libzip" -B "$deps/obj/libzip" \
@@ -84,7 +88,7 @@ if [ ! -f "$prefix/lib/libzip.a" ]; then
 fi
 
 if [ ! -f "$prefix/lib/libicuuc.a" ]; then
-    icu="$(unpacked icu icu-72.1)/source"
+    icu="$(unpacked icu icu)/source"
     # Only the objects that the core's calls (character properties, the root locale's
     # upper-casing) reach, with an empty data library: those properties and mappings are
     # compiled into the code. A core that calls more of ICU fails to link, naming what is
