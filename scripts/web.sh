@@ -6,7 +6,7 @@
 # machine's deb entries and builds the core's libraries from Debian's sources
 # (scripts/web_deps.sh). What is there already is left alone, so that a second run only
 # builds what changed. The result for node is build-web/sorvane-play.js, the headless player
-# taking the same arguments as the native one (build-web/sorvane-play runs it).
+# taking the same arguments as the native one: node build-web/sorvane-play.js ARGUMENTS.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-web"
