@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Prints a deb-src entry for every deb entry of the machine's apt sources, in either
 # format: deb822 stanzas (*.sources) and one-line entries (sources.list, *.list).
+#   scripts/web_sources.sh [APT_DIR]      (default /etc/apt)
 set -euo pipefail
 shopt -s nullglob
-for file in /etc/apt/sources.list.d/*.sources; do
+apt="${1:-/etc/apt}"
+for file in "$apt"/sources.list.d/*.sources; do
     case "$file" in */sorvane-deb-src.sources) continue ;; esac
     # A stanza whose Types has deb gets a twin of type deb-src; comments are dropped.
-    awk 'BEGIN { RS = ""; ORS = "\n\n" }
+    awk 'BEGIN { RS = "" }
          /(^|\n)Types:[^\n]*[ \t]deb([ \t]|\n|$)/ || /(^|\n)Types:[ \t]*deb$/ {
              out = ""
              n = split($0, lines, "\n")
@@ -18,7 +20,7 @@ for file in /etc/apt/sources.list.d/*.sources; do
              printf "%s\n", out
          }' "$file"
 done
-for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+for file in "$apt/sources.list" "$apt"/sources.list.d/*.list; do
     [ -f "$file" ] || continue
     sed -n 's/^[[:space:]]*deb\([[:space:]]\)/deb-src\1/p' "$file"
 done
