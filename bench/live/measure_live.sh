@@ -6,6 +6,12 @@
 # usage: bench/live/measure_live.sh BUILD_DIR [STEP_MS [LOAD [SECONDS]]]
 #   STEP_MS  the time from note to note: 62.5 (a 16th at 240) or 31.25 (at 480)
 #   LOAD     busy processes running beside the player, for a loaded desktop
+# Settings in the environment:
+#   REALTIME_SERVER=1  runs every thread of the sound server, and the recorder, real-time.
+#                      PulseAudio's own settings make only its sink's thread so; its main
+#                      thread, which tells a client when there is room, then waits behind
+#                      busy processes, and the stream can run dry for the server's sake.
+#   KEEP=DIR           keeps the renders, the recording, the sheets and the logs in DIR.
 #
 # Needs pulseaudio, pulseaudio-utils, python3-numpy and python3-mido; says so and stops
 # where they are missing. It starts a sound server of its own, for this user, and stops it.
@@ -34,11 +40,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-pulseaudio --daemonize=yes --exit-idle-time=-1 -n --log-target=file:"$work/server.log" \
+# As a desktop runs it: the main thread before ordinary ones, the sink's thread real-time.
+# Debug logging tells each underrun.
+pulseaudio --daemonize=yes --exit-idle-time=-1 -n --high-priority=yes --realtime=yes \
+    --log-level=debug --log-time=1 --log-target=file:"$work/server.log" \
     --load=module-native-protocol-unix \
     --load="module-null-sink sink_name=bench rate=44100" --load=module-always-sink 2> /dev/null
 for _ in $(seq 50); do pactl info > /dev/null 2>&1 && break; sleep 0.1; done
 pactl set-default-sink bench
+realtime=()
+if [ -n "${REALTIME_SERVER:-}" ]; then
+    for task in /proc/"$(pgrep -n pulseaudio)"/task/*; do chrt -f -p 20 "$(basename "$task")"; done
+    realtime=(chrt -f 20)
+fi
 
 # One note at a time, cycling through twelve pitches so that no note's match lands on its
 # neighbour's; the grid of 16ths at the tempo that gives the step. Beside it, the twelve
@@ -72,8 +86,9 @@ for _ in $(seq "$load"); do
     sh -c 'while :; do :; done' &
     busy+=($!)
 done
-parec --latency-msec=20 -d bench.monitor --format=s16le --rate=44100 --channels=2 \
-    --file-format=wav "$work/live.wav" &
+# A recorder that falls behind loses sound: it keeps a quarter second of its own.
+"${realtime[@]}" parec --latency-msec=250 -d bench.monitor --format=s16le --rate=44100 \
+    --channels=2 --file-format=wav "$work/live.wav" &
 recorder=$!
 sleep 0.5
 play piece --output synth > "$work/player.log" 2>&1 &
@@ -88,11 +103,13 @@ kill -INT "$recorder"
 wait "$recorder" || true
 
 echo "step ${step_ms} ms, ${notes} notes, load ${load} (load average now: $(cut -d' ' -f1 /proc/loadavg))"
-echo "stream buffer on the server: ${buffer:-?} us + sink ${sink:-?} us; the schedule adds 20 ms"
-echo "server underruns: $(grep -ci underrun "$work/server.log" || true)"
+echo "stream buffer on the server: ${buffer:-?} us + sink ${sink:-?} us, after the schedule's" \
+    "LIVE_LATENCY"
+# The stream's end, when the player leaves, is one or two of these.
+echo "server underruns: $(grep -c "Implicit underrun" "$work/server.log" || true)"
 echo "the offline render, measured the same way:"
 /usr/bin/python3 "$here/onsets.py" "$work/solos.wav" 705600 "$work/piece.wav" "$step_ms" "$notes" |
     grep "note error"
 echo "live:"
 /usr/bin/python3 "$here/onsets.py" "$work/solos.wav" 705600 "$work/live.wav" "$step_ms" "$notes"
-if [ -n "${KEEP:-}" ]; then cp "$work"/*.wav "$work"/*.xlsx "$KEEP"/; fi
+if [ -n "${KEEP:-}" ]; then cp "$work"/*.wav "$work"/*.xlsx "$work"/*.log "$KEEP"/; fi

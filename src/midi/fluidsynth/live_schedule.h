@@ -13,9 +13,11 @@
 // driver asks for next.
 namespace sorvane::midi {
 
-// The latency from a message to its frame: more than one period of the audio driver and
-// its late callbacks, so that a message's frame is never rendered before it arrives.
-inline constexpr std::chrono::milliseconds LIVE_LATENCY{20};
+// The latency from a message to the render of its frame: more than a render comes early of
+// its average time (a server that asks for several chunks at once) and more than one
+// period of FluidSynth's own drivers, so that a message's frame is never rendered before it
+// arrives. What the listener hears adds the stream's buffer.
+inline constexpr std::chrono::milliseconds LIVE_LATENCY{10};
 
 // Messages from the thread that sends to the audio thread that renders, without a lock
 // either side waits on: one sender, one renderer.

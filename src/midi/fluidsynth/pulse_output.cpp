@@ -1,7 +1,6 @@
 #include "midi/fluidsynth/pulse_output.h"
 
 #include <pthread.h>
-#include <pulse/error.h>
 
 #include <array>
 #include <stdexcept>
@@ -26,18 +25,15 @@ std::uint32_t bytes(std::int64_t frames) {
 }
 
 // Before the first note is placed in the stream, the server plays it.
-void wait_until_playing(pa_simple* stream) {
+void wait_until_playing(PulseStream& stream) {
     const std::array<float, 2 * PulseOutput::CHUNK_FRAMES> silence{};
     fill_until_paced(
-        [&](std::int64_t frames) {
-            int error = 0;
-            return pa_simple_write(stream, silence.data(), bytes(frames), &error) == 0;
-        },
+        [&](std::int64_t frames) { return stream.write(silence.data(), bytes(frames)); },
         [] { return std::chrono::steady_clock::now(); }, BUFFER_FRAMES, PulseOutput::CHUNK_FRAMES,
         START_PATIENCE);
 }
 
-pa_simple* open_stream() {
+std::unique_ptr<PulseStream> open_stream() {
     const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, FluidSynthesizer::SAMPLE_RATE, 2};
     pa_buffer_attr buffer{};
     buffer.maxlength = static_cast<std::uint32_t>(-1);
@@ -45,13 +41,8 @@ pa_simple* open_stream() {
     buffer.prebuf = static_cast<std::uint32_t>(-1);  // playing starts once it is full
     buffer.minreq = bytes(PulseOutput::CHUNK_FRAMES);
     buffer.fragsize = static_cast<std::uint32_t>(-1);
-    int error = 0;
-    pa_simple* stream = pa_simple_new(nullptr, "Sorvane", PA_STREAM_PLAYBACK, nullptr,
-                                      "Built-in synthesizer", &format, nullptr, &buffer, &error);
-    if (stream == nullptr) {
-        throw std::runtime_error(pa_strerror(error));
-    }
-    wait_until_playing(stream);
+    auto stream = std::make_unique<PulseStream>("Sorvane", "Built-in synthesizer", format, buffer);
+    wait_until_playing(*stream);
     return stream;
 }
 
@@ -67,12 +58,15 @@ void ask_for_real_time() {
 }  // namespace
 
 PulseOutput::PulseOutput(LiveSchedule& schedule)
-    : schedule_(schedule), stream_(open_stream()), thread_([this] { run(); }) {}
+    : schedule_(schedule), stream_(open_stream()), thread_([this] { run(); }) {
+    // The schedule's clock learns where the stream lies from its first renders: a message
+    // sent before would not keep the latency of those after.
+    started_.wait(false);
+}
 
 PulseOutput::~PulseOutput() {
     running_.store(false, std::memory_order_relaxed);
     thread_.join();
-    pa_simple_free(stream_);
 }
 
 void PulseOutput::run() {
@@ -83,16 +77,24 @@ void PulseOutput::run() {
     while (running_.load(std::memory_order_relaxed)) {
         const auto now = std::chrono::steady_clock::now().time_since_epoch();
         schedule_.render(now, CHUNK_FRAMES, left.data(), right.data());
+        if (schedule_.clock().settled()) {
+            mark_started();
+        }
         for (std::size_t frame = 0; frame < left.size(); ++frame) {
             interleaved[2 * frame] = left[frame];
             interleaved[2 * frame + 1] = right[frame];
         }
-        int error = 0;
-        if (pa_simple_write(stream_, interleaved.data(), sizeof(interleaved), &error) < 0) {
-            report_audio_failure(std::string("the sound server stopped taking sound: ") +
-                                 pa_strerror(error));
-            return;
+        if (!stream_->write(interleaved.data(), sizeof(interleaved))) {
+            report_audio_failure("the sound server stopped taking sound: " + stream_->failure());
+            break;
         }
+    }
+    mark_started();  // a stream that failed at once lets its opener go on
+}
+
+void PulseOutput::mark_started() {
+    if (!started_.exchange(true)) {
+        started_.notify_all();
     }
 }
 

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <pulse/simple.h>
-
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "midi/fluidsynth/audio_driver.h"
 #include "midi/fluidsynth/live_schedule.h"
+#include "midi/fluidsynth/pulse_stream.h"
 
-// A live schedule's sound as a stream of its own on a PulseAudio server (PipeWire serves
-// PulseAudio clients too).
+// A live schedule's sound as a stream of its own on a PulseAudio server.
 namespace sorvane::midi {
 
 // The stream asks the server to hold BUFFER of sound: enough that a desktop busy elsewhere
@@ -19,10 +18,11 @@ namespace sorvane::midi {
 class PulseOutput final : public AudioDriver {
   public:
     static constexpr int CHUNK_FRAMES = 128;
-    static constexpr std::chrono::milliseconds BUFFER{15};
+    static constexpr std::chrono::milliseconds BUFFER{20};
 
-    // Connects to the user's server and starts the thread. Throws std::runtime_error with
-    // the server's reason when the stream does not open.
+    // Connects to the user's server, waits until the server plays the stream, starts the
+    // thread and waits until the schedule's clock has settled on it (some 0.2 s). Throws
+    // std::runtime_error with the server's reason when the stream does not open.
     explicit PulseOutput(LiveSchedule& schedule);
     PulseOutput(const PulseOutput&) = delete;
     PulseOutput& operator=(const PulseOutput&) = delete;
@@ -31,11 +31,13 @@ class PulseOutput final : public AudioDriver {
 
   private:
     void run();
+    void mark_started();
 
     LiveSchedule& schedule_;
-    pa_simple* stream_;
+    std::unique_ptr<PulseStream> stream_;
     std::atomic<bool> running_{true};
-    std::thread thread_;  // last: starts once the rest is ready
+    std::atomic<bool> started_{false};  // the schedule's clock has settled
+    std::thread thread_;                // last: starts once the rest is ready
 };
 
 }  // namespace sorvane::midi

@@ -18,6 +18,9 @@ constexpr double MOST_ERROR_NS = 1e6;
 // frames sound later from then on, and the loop jumps there rather than drifting over.
 constexpr double STALL_NS = 3e6;
 constexpr int STALL_RENDERS = 16;
+// A server may ask for chunks in bursts, the first of a burst earlier than the rest: the
+// loop starts from the mean lateness of this many renders, not from the first render's.
+constexpr int SETTLING_RENDERS = 64;
 
 }  // namespace
 
@@ -27,7 +30,18 @@ StreamClock::StreamClock(int rate, std::chrono::nanoseconds latency)
 void StreamClock::rendered_at(std::chrono::nanoseconds now, std::int64_t frames_before) {
     const auto now_ns = static_cast<double>(now.count());
     if (last_frames_ < 0 || frames_before <= last_frames_) {
-        loop_ = {now_ns, static_cast<double>(frames_before), nominal_frame_ns_};
+        first_ = loop_ = {now_ns, static_cast<double>(frames_before), nominal_frame_ns_};
+        renders_ = 1;
+        lateness_sum_ns_ = 0;
+        settled_.store(false);
+    } else if (renders_ < SETTLING_RENDERS) {
+        lateness_sum_ns_ += now_ns - first_.time_of(static_cast<double>(frames_before));
+        ++renders_;
+        loop_ = first_;
+        loop_.at_ns += lateness_sum_ns_ / renders_;
+        if (renders_ == SETTLING_RENDERS) {
+            settled_.store(true);
+        }
     } else {
         const double expected = loop_.time_of(static_cast<double>(frames_before));
         const double error = now_ns - expected;
@@ -89,6 +103,10 @@ std::int64_t StreamClock::frame_of(std::chrono::nanoseconds sent) const {
     }
     const Estimate estimate = published();
     return std::llround(estimate.frame_at(static_cast<double>((sent + latency_).count())));
+}
+
+bool StreamClock::settled() const {
+    return settled_.load();
 }
 
 double StreamClock::frame_length() const {

@@ -27,6 +27,10 @@ class StreamClock {
     // The length of a frame the loop has learnt, in nanoseconds.
     double frame_length() const;
 
+    // Whether the first renders have set where the stream lies; until then a message's
+    // frame may move by a few of FluidSynth's blocks.
+    bool settled() const;
+
   private:
     // The stream as a line: `frame` begins at `at_ns`, each frame lasting `frame_ns`.
     struct Estimate {
@@ -48,6 +52,9 @@ class StreamClock {
     // The rendering thread's own.
     Estimate loop_;
     std::int64_t last_frames_ = -1;  // none rendered yet
+    Estimate first_;                 // the line through the first render alone
+    int renders_ = 0;                // since the first
+    double lateness_sum_ns_ = 0;     // of those renders against `first_`
     int late_in_a_row_ = 0;          // renders well behind the loop, one after another
     double least_late_ns_ = 0;       // the least of those
     Estimate before_late_;           // the loop before the first of them
@@ -58,6 +65,7 @@ class StreamClock {
     std::atomic<double> frame_{0};
     std::atomic<double> frame_ns_{0};
     std::atomic<bool> started_{false};
+    std::atomic<bool> settled_{false};
 };
 
 }  // namespace sorvane::midi

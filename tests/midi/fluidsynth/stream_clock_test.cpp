@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <random>
 
 namespace sorvane::midi {
@@ -25,18 +26,20 @@ struct Card {
     milliseconds stall_at{-1};
     milliseconds stall{0};
     int late_every = 0;  // one call in so many is 10 ms late on top
+    int burst = 1;       // periods asked for at once, when the first of them is due
 };
 
 struct Drift {
     double earliest = 1e18;
     double latest = -1e18;
     int rendered_over = 0;  // messages mapped to a frame rendered already
+    int measured = 0;
 };
 
 // Drives a clock for `seconds` with a message every 7 ms, and measures each message's frame
 // against where the card really plays the moment of the message plus the latency, from
-// `settle` on.
-Drift drive(const Card& card, double seconds, double settle = 2.0) {
+// `settle` on, or from when the clock says it has settled.
+Drift drive(const Card& card, double seconds, std::optional<double> settle = 2.0) {
     StreamClock clock(RATE, LATENCY);
     const double frame_s = 1.0 / (RATE * (1 + card.ppm * 1e-6));
     const double start_s = 1.0;
@@ -54,7 +57,8 @@ Drift drive(const Card& card, double seconds, double settle = 2.0) {
     std::int64_t frames = 0;
     double message_s = start_s;
     for (int call = 0; played_at(static_cast<double>(frames)) < start_s + seconds; ++call) {
-        double called_s = played_at(static_cast<double>(frames)) + lateness_s(random);
+        const std::int64_t asked = frames - frames % (PERIOD * card.burst);
+        double called_s = played_at(static_cast<double>(asked)) + lateness_s(random);
         if (card.late_every > 0 && call % card.late_every == card.late_every - 1) {
             called_s += 0.010;
         }
@@ -66,7 +70,7 @@ Drift drive(const Card& card, double seconds, double settle = 2.0) {
             if (frame < frames) {
                 ++drift.rendered_over;
             }
-            if (message_s < start_s + settle) {
+            if (settle ? message_s < start_s + *settle : !clock.settled()) {
                 continue;
             }
             // The frame the card plays at the moment of the message, plus the latency.
@@ -75,6 +79,7 @@ Drift drive(const Card& card, double seconds, double settle = 2.0) {
             if (card.stall.count() > 0 && played_at(ideal) > due_s) {
                 ideal -= card.stall.count() / 1e3 / frame_s;
             }
+            ++drift.measured;
             drift.earliest = std::min(drift.earliest, static_cast<double>(frame) - ideal);
             drift.latest = std::max(drift.latest, static_cast<double>(frame) - ideal);
         }
@@ -96,6 +101,20 @@ TEST(StreamClock, TheLatencyStaysTheSameOnCardsFastAndSlow) {
         EXPECT_LT(drift.latest - drift.earliest, BLOCK) << c.card;
         EXPECT_LT(std::fabs(drift.earliest), 0.003 * RATE) << c.card;
         EXPECT_EQ(drift.rendered_over, 0) << c.card;
+    }
+}
+
+// A server that asks for several chunks at once, the first of them earliest: once the clock
+// says it has settled, a piece's first notes keep the latency of all that follow.
+TEST(StreamClock, TheFirstNotesKeepTheLatencyOfTheRest) {
+    for (const int burst : {1, 3}) {
+        Card card;
+        card.ppm = 300;
+        card.burst = burst;
+        const Drift drift = drive(card, 20, std::nullopt);
+        EXPECT_GT(drift.measured, 2800) << burst;
+        EXPECT_LT(drift.latest - drift.earliest, BLOCK) << burst;
+        EXPECT_EQ(drift.rendered_over, 0) << burst;
     }
 }
 
