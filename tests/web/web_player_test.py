@@ -5,8 +5,9 @@ one option set, and fails on any difference.
     web_player_test.py NATIVE_PLAYER WEB_PLAYER_JS OPTION_SET [--workbooks N] [--seed S]
     web_player_test.py --list      (the option sets, one a line, for CTest's table)
 
-The sheets are the sample score and N random workbooks (tests/tools/random_sheets.py):
-typos, odd numbers, every mark, runs that fail. OPTION_SET is one of the sets that
+The sheets are the sample score, N random workbooks (tests/tools/random_sheets.py: typos,
+odd numbers, every mark) and the sheets among the next FAILING_SEARCH that the native
+player fails to play (exit status 3), so that failure reports are compared too. OPTION_SET is one of the sets that
 tools/compare_players.py plays each sheet with (each once on its own and once with
 --trace), one of its MIDI exports, or one of the checks, listings and exports named in
 EXTRA_SETS. Standard output, standard error, the exit status and the written file must be
@@ -30,6 +31,8 @@ COMPARE_PLAYERS = os.path.join(REPO_ROOT, "tools", "compare_players.py")
 # Frames of the native trace and of the JavaScript engine's ("    at f (file:1:2)").
 WEB_FRAME = re.compile(rb"^\s+at \S.*$")
 MUSICXML_FILE = "out.musicxml"
+FAILING_SEARCH = 24  # further random workbooks searched for runs that fail
+RUN_FAILURE = 3  # the player's exit status for a run that ended with "Error: "
 
 # The sets beyond compare_players' own: (label, arguments, the file the run writes). The
 # "row-map-beside" runs name no row map: each player reads the one its build put beside it.
@@ -78,6 +81,18 @@ def plan(compare, pieces, label, seed):
     return runs
 
 
+def failing_pieces(compare, native, pieces, directory):
+    """The pieces whose plain run the native player ends with "Error: "."""
+    found = []
+    for index, piece in enumerate(pieces):
+        run = compare.Run(index, piece, "plain", ())
+        outcome = compare.play(native, run, os.path.join(directory, f"{index:04d}"),
+                               compare.RUN_TIMEOUT)
+        if outcome.status == RUN_FAILURE:
+            found.append(piece)
+    return found
+
+
 def without_frames(compare, stderr):
     return b"\n".join(line for line in stderr.split(b"\n")
                       if not compare.STACK_FRAME.match(line) and not WEB_FRAME.match(line))
@@ -118,11 +133,16 @@ def main(argv=None):
     try:
         random_sheets = compare.load_random_sheets()
         books = os.path.join(work, "workbooks")
-        manifest = random_sheets.generate(books, args.workbooks, args.seed)
-        pieces = [compare.Piece(compare.SAMPLE_WORKBOOK, compare.SAMPLE_SHEET, "sample")]
-        pieces += list(compare.random_pieces(manifest, books))
-        web = node_launcher(args.web_player, work)
+        manifest = random_sheets.generate(books, args.workbooks + FAILING_SEARCH, args.seed)
+        generated = list(compare.random_pieces(manifest, books))
+        chosen_books = {book["file"] for book in manifest["workbooks"][:args.workbooks]}
         native = os.path.abspath(args.native_player)
+        pieces = [compare.Piece(compare.SAMPLE_WORKBOOK, compare.SAMPLE_SHEET, "sample")]
+        pieces += [piece for piece in generated if piece.name in chosen_books]
+        pieces += failing_pieces(compare,
+                                 native, [p for p in generated if p.name not in chosen_books],
+                                 os.path.join(work, "search"))
+        web = node_launcher(args.web_player, work)
 
         failed = 0
         runs = plan(compare, pieces, args.option_set, args.seed)
