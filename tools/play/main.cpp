@@ -194,6 +194,11 @@ int play(const tools::PlayOptions& parsed) {
     if (const int signal = signal_stop.caught()) {
         return tools::exit_status_after(signal);
     }
+    // The run kept its time, but nobody heard the rest of it.
+    if (const auto reason = outputs ? outputs->lost() : std::nullopt) {
+        std::cerr << "Error: the output stopped sounding: " << *reason << '\n';
+        return run_failure;
+    }
     return host.failed() ? run_failure : 0;
 }
 

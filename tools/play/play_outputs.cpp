@@ -43,4 +43,15 @@ std::unique_ptr<midi::MidiPort> PlayOutputs::open(const std::string& name) {
                                 ": --list-outputs gives the names");
 }
 
+std::optional<std::string> PlayOutputs::lost() const {
+    for (const auto* backend : {backends_.synth.get(), backends_.devices.get()}) {
+        if (backend != nullptr) {
+            if (auto reason = backend->lost()) {
+                return reason;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace sorvane::tools

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ class PlayOutputs {
     // Opens the output `name`; null for "none". Throws std::invalid_argument for a name
     // that is none of them, std::runtime_error when the output does not open.
     std::unique_ptr<midi::MidiPort> open(const std::string& name);
+
+    // Why an output stopped sounding while the run played (a sound server that went away),
+    // if one did.
+    std::optional<std::string> lost() const;
 
   private:
     std::vector<midi::OutputInfo> devices() const;
