@@ -416,6 +416,31 @@ constexpr auto TEXTS = std::to_array<TextEntry>({
     {"tip_stop", "演奏を停止します (Esc)", "Stop playing (Esc)"},
     {"tip_reload", "選択ファイルを読み直します (F5)", "Read the selected file again (F5)"},
     {"msg_log_dropped", "(古いログ行は省略されました)", "(Older log lines were dropped)"},
+    // The page of the browser build: what the desktop has no need to say.
+    {"web_privacy",
+     "ブックはこのコンピューターから外へ出ません。このページはブックをここで読み込むだけで、"
+     "どこにも送りません。",
+     "Your workbooks never leave this computer: the page reads them here and sends them "
+     "nowhere."},
+    {"web_drop_hint", "このページに .xlsx のブックをドラッグ＆ドロップしても開けます。",
+     "You can also drop .xlsx workbooks anywhere on this page."},
+    {"web_open_sample", "サンプルを開く", "Open the Sample"},
+    {"web_workbooks", "ブック", "Workbooks"},
+    {"web_sheets", "シート", "Sheets"},
+    {"web_settings", "演奏設定", "Settings"},
+    {"web_practice", "練習", "Practice"},
+    {"web_position", "演奏位置", "Position"},
+    {"web_output", "出力:", "Output:"},
+    {"web_download_midi", "MIDIファイルをダウンロード", "Download MIDI File"},
+    {"web_loading", "Sorvane を読み込んでいます…", "Loading Sorvane…"},
+    {"web_offline_ready", "オフラインでも使えるようになりました。",
+     "Sorvane now works offline too."},
+    {"web_no_sheet", "先にブックとシートを選んでください。",
+     "Choose a workbook and a sheet first."},
+    {"web_sample_failed", "サンプルを読み込めませんでした: {}", "The sample could not be read: {}"},
+    {"web_output_failed", "出力を開けませんでした: {}", "The output could not be opened: {}"},
+    {"web_shortcuts", "Space: 再生・一時停止・再開　Esc: 停止",
+     "Space: play, pause or resume   Esc: stop"},
 });
 
 // A missing translation would show the bare key in one language only, and a repeated key
@@ -447,6 +472,15 @@ std::string_view text_for(std::string_view lang, std::string_view key) {
         }
     }
     return key;
+}
+
+std::vector<std::string_view> text_keys() {
+    std::vector<std::string_view> keys;
+    keys.reserve(TEXTS.size());
+    for (const TextEntry& entry : TEXTS) {
+        keys.push_back(entry.key);
+    }
+    return keys;
 }
 
 std::function<std::string(std::string_view key)> lookup_in(std::string_view lang) {
