@@ -1,6 +1,7 @@
 #include "check/finding.h"
 
 #include <algorithm>
+#include <ostream>
 
 #include "check/cell_address.h"
 #include "texts/interface_texts.h"
@@ -16,6 +17,13 @@ std::string finding_line(const Finding& finding, std::string_view sheet) {
     Finding named = finding;
     named.address = sheet_address(sheet, finding.address);
     return finding_line(named);
+}
+
+void write_finding_lines(std::ostream& out, const std::vector<Finding>& findings,
+                         const std::optional<std::string>& sheet) {
+    for (const Finding& finding : findings) {
+        out << (sheet ? finding_line(finding, *sheet) : finding_line(finding)) << '\n';
+    }
 }
 
 bool has_problems(const std::vector<Finding>& findings) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,11 @@ std::string finding_line(const Finding& finding);
 // The same, its address on the named sheet ('Ode to Joy'!C3), for a list read away from
 // the sheet it came from.
 std::string finding_line(const Finding& finding, std::string_view sheet);
+
+// Writes the line of each finding to `out`, one a line; with `sheet`, each address names it,
+// as in a list of several sheets' findings.
+void write_finding_lines(std::ostream& out, const std::vector<Finding>& findings,
+                         const std::optional<std::string>& sheet = std::nullopt);
 
 // Whether any finding is a problem rather than information.
 bool has_problems(const std::vector<Finding>& findings);

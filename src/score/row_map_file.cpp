@@ -177,8 +177,21 @@ RowMapReading read_row_map_file(const std::filesystem::path& path) {
     if (!std::filesystem::exists(path, error)) {
         return reading;
     }
+    std::string content;
     try {
-        reading.maps = parse_row_map(read_whole_file(path));
+        content = read_whole_file(path);
+    } catch (const std::exception& failure) {
+        reading.status = RowMapReading::Status::failed;
+        reading.reason = failure.what();
+        return reading;
+    }
+    return read_row_map_text(content);
+}
+
+RowMapReading read_row_map_text(std::string_view content) {
+    RowMapReading reading;
+    try {
+        reading.maps = parse_row_map(content);
         reading.status = RowMapReading::Status::loaded;
     } catch (const std::exception& failure) {
         reading.status = RowMapReading::Status::failed;

@@ -41,6 +41,10 @@ struct RowMapReading {
 // ROW_MAP_SIZE_LIMIT, an unreadable file or invalid UTF-8 gives failed with a readable reason.
 RowMapReading read_row_map_file(const std::filesystem::path& path);
 
+// Parses the text of a row-map file as `read_row_map_file` parses the file's content; never
+// throws: text that is not valid UTF-8 gives failed with the reason.
+RowMapReading read_row_map_text(std::string_view content);
+
 // The row map shared between the UI thread, which replaces it, and runs, which take it
 // once. A reader gets either the old maps or the new ones whole, never a mix.
 class RowMapStore {

@@ -15,6 +15,9 @@ namespace sorvane::texts {
 // no such key.
 std::string_view text_for(std::string_view lang, std::string_view key);
 
+// Every key of `TEXTS`, in the table's order.
+std::vector<std::string_view> text_keys();
+
 // The texts of `lang` as a lookup of a key, for whatever tells its lines in that language.
 std::function<std::string(std::string_view key)> lookup_in(std::string_view lang);
 

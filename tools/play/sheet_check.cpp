@@ -20,11 +20,8 @@ constexpr int something_found = 1;
 // Findings on one of several sheets name the sheet in their address.
 bool check_one(const xlsx::Worksheet& ws, const std::optional<std::string>& sheet,
                const PlayOptions& options, const score::RowMap& row_map, std::ostream& out) {
-    auto findings = check::check_sheet(ws, row_map, options.lang);
-    for (const check::Finding& finding : findings) {
-        out << (sheet ? check::finding_line(finding, *sheet) : check::finding_line(finding))
-            << '\n';
-    }
+    const auto findings = check::check_sheet(ws, row_map, options.lang);
+    check::write_finding_lines(out, findings, sheet);
     return check::has_problems(findings);
 }
 

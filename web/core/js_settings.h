@@ -1,0 +1,22 @@
+#pragma once
+
+#include <emscripten/val.h>
+
+#include <string>
+
+#include "performance/performance_run.h"
+
+// A run's settings as the page gives them: {speed, startMeasure, transpose, volume,
+// instrument, loopTo, countIn, metronome, muted}, each one optional.
+namespace sorvane::web {
+
+// "jp" or "en"; std::invalid_argument otherwise.
+const std::string& checked_language(const std::string& lang);
+
+// The settings the object names, checked as sorvane-play checks its options; an empty
+// instrument is the first of `lang`. The muted voices (a voice list as --mute takes it) go
+// into live controls only when there are some, as sorvane-play does. Throws
+// std::invalid_argument naming the field it cannot take.
+performance::RunSettings settings_from(const emscripten::val& object, const std::string& lang);
+
+}  // namespace sorvane::web
