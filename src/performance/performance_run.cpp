@@ -14,6 +14,7 @@
 #include "performance/score_walk.h"
 #include "performance/step_line.h"
 #include "performance/step_schedule.h"
+#include "performance/stepped_run.h"
 #include "performance/voice_sounder.h"
 #include "score/sheet_layout.h"
 #include "score/tempo.h"
@@ -21,10 +22,8 @@
 
 namespace sorvane::performance {
 
-namespace {
-
 // One run of one sheet: the walk, sounded by the voice sounder, kept in time by the clock.
-// This loop owns the clock, the stop and the pause; the walk and the sounder never wait.
+// Its steps own the clock and the pause; the walk and the sounder never wait.
 class PerformanceRun {
   public:
     PerformanceRun(const xlsx::Worksheet& ws, const RunSettings& settings,
@@ -48,7 +47,16 @@ class PerformanceRun {
         }
     }
 
-    void play();
+    // What one call of `step_once` did.
+    enum class Step { played, held, over };
+    // Walks one column and sounds it. A sounded column met while paused is held: its
+    // notes end, and the column waits for `leave_hold` and the next call. Never blocks on
+    // a clock that only moves when the run waits.
+    Step step_once();
+    // The pause is over, `waited` says whether time passed meanwhile: the held notes sound
+    // again (unless a stop came), and the held column plays at the next call.
+    void leave_hold(bool waited);
+    bool holding() const { return holding_; }
     void end();
     // A piece that ends lets its last notes sound out in time; a stopped one ends them now.
     void release_sounding_notes() {
@@ -73,7 +81,7 @@ class PerformanceRun {
     VoiceMask live_mutes() const;
     void count_in(std::int64_t width);
     void click(std::int64_t sub);
-    bool hold_while_paused();
+    void hold();
     bool stopped() const { return env_.control.stop_requested(); }
 
     const xlsx::Worksheet& ws_;
@@ -89,29 +97,39 @@ class PerformanceRun {
     double speed_factor_;                     // the speed ratio in force
     std::optional<Metronome> metronome_;      // when a count-in or the metronome clicks
     bool counted_in_ = false;
-    VoiceMask muted_;  // the voices muted at the step under way
+    VoiceMask muted_;              // the voices muted at the step under way
+    bool holding_ = false;         // a pause holds the walk's current column
+    bool column_waiting_ = false;  // the held column plays at the next step
+    VoiceMask held_voices_ = 0;    // the voices a pause silenced, struck again on resume
 };
 
 // The walk is asked for a column only while no stop has come; each column is finished
-// (its tags and marks) right after it sounds, as part of it.
-void PerformanceRun::play() {
-    while (!stopped()) {
+// (its tags and marks) right after it sounds, as part of it. A column held by a pause
+// plays after it even when a stop lifted the pause.
+PerformanceRun::Step PerformanceRun::step_once() {
+    if (!column_waiting_) {
+        if (stopped()) {
+            return Step::over;
+        }
         const bool more = walk_.advance();
         pass_on_notices();
         if (!more) {
-            return;
+            return Step::over;
         }
-        const WalkStep& step = walk_.step();
-        if (step.sounding) {
-            if (hold_while_paused()) {
-                schedule_.restart();  // time stood still while paused
-            }
-            sounding_step(step);
-        } else {
-            sounder_.follow_silent(step, live_mutes());
-        }
-        walk_.finish_step();
     }
+    const WalkStep& step = walk_.step();
+    if (step.sounding) {
+        if (!column_waiting_ && env_.control.paused()) {
+            hold();
+            return Step::held;
+        }
+        column_waiting_ = false;
+        sounding_step(step);
+    } else {
+        sounder_.follow_silent(step, live_mutes());
+    }
+    walk_.finish_step();
+    return Step::played;
 }
 
 // The walk's lines go to the log in order; a loop's new pass first ends what still sounds.
@@ -223,21 +241,27 @@ void PerformanceRun::click(std::int64_t sub) {
 // A pause is silent: the notes of the last step end while the run holds, and sound again
 // at the same pitch and volume when it resumes, unless their voice was muted meanwhile.
 // A stop while paused sends nothing more for them.
-bool PerformanceRun::hold_while_paused() {
-    if (!env_.control.paused()) {
-        return false;
-    }
-    const VoiceMask heard = sounder_.heard_voices();
-    sounder_.silence(heard, midi::Delivery::at_once);
+void PerformanceRun::hold() {
+    held_voices_ = sounder_.heard_voices();
+    sounder_.silence(held_voices_, midi::Delivery::at_once);
     if (metronome_) {
         metronome_->release();
     }
-    const bool waited = env_.control.wait_while_paused();
-    if (!stopped()) {
-        sounder_.restrike(heard & ~live_mutes());
-    }
-    return waited;
+    holding_ = true;
+    column_waiting_ = true;
 }
+
+void PerformanceRun::leave_hold(bool waited) {
+    if (!stopped()) {
+        sounder_.restrike(held_voices_ & ~live_mutes());
+    }
+    if (waited) {
+        schedule_.restart();  // time stood still while paused
+    }
+    holding_ = false;
+}
+
+namespace {
 
 // The log names the place as well as the reason, so that the user can find the cell.
 void report_failure(const std::exception& failure, RunHost& host, const std::string& where) {
@@ -251,50 +275,109 @@ void report_failure(const std::exception& failure, RunHost& host, const std::str
 
 }  // namespace
 
-RunOutcome execute_logic(const xlsx::Worksheet& ws, const score::RowMap& row_map,
-                         const RunSettings& settings, RunEnvironment& environment) {
-    std::unique_ptr<PerformanceRun> run;
+SteppedRun::SteppedRun(const xlsx::Worksheet& ws, const score::RowMap& row_map,
+                       RunSettings settings, RunEnvironment& environment)
+    : settings_(std::move(settings)), env_(environment) {
     try {
-        environment.host.log(environment.host.text("msg_play_start"));
-        if (environment.midi_out.is_open()) {
-            const auto program = midi::instrument_program(settings.inst_name);
+        env_.host.log(env_.host.text("msg_play_start"));
+        if (env_.midi_out.is_open()) {
+            const auto program = midi::instrument_program(settings_.inst_name);
             if (!program) {
-                throw std::runtime_error("unknown instrument: " + settings.inst_name);
+                throw std::runtime_error("unknown instrument: " + settings_.inst_name);
             }
-            environment.midi_out.set_instrument(*program);
+            env_.midi_out.set_instrument(*program);
         }
         auto sections = score::find_sections(ws, row_map);
         if (sections.empty()) {
-            return {};
+            over_ = true;  // nothing to play, nor an end to tell
+            return;
         }
         const double final_speed =
-            score::step_duration(ws, sections.front(), settings.speed_factor);
-        run = std::make_unique<PerformanceRun>(ws, settings, environment, std::move(sections),
-                                               final_speed);
-        run->play();
-        run->end();
-        const RunOutcome outcome = run->outcome();
-        run->release_sounding_notes();
-        environment.host.log(environment.host.text("msg_play_end"));
-        return outcome;
+            score::step_duration(ws, sections.front(), settings_.speed_factor);
+        run_ =
+            std::make_unique<PerformanceRun>(ws, settings_, env_, std::move(sections), final_speed);
     } catch (const std::exception& failure) {
-        const std::string where = run ? run->position() : std::string();
-        report_failure(failure, environment.host, where);
-        // A failed run leaves no note hanging. A note whose Note Off fails has left the
-        // list already, so each try goes on with the notes after it.
-        for (bool released = !run; !released;) {
-            try {
-                run->release_sounding_notes();
-                released = true;
-            } catch (const std::exception&) {
-                // That note is lost with its output; the others may still be heard.
+        fail(failure);
+    }
+}
+
+SteppedRun::~SteppedRun() = default;
+
+RunProgress SteppedRun::advance_until(Clock::Duration horizon) {
+    return walk(horizon, Holds::hand_back);
+}
+
+void SteppedRun::play_to_end() {
+    walk(Clock::Duration::max(), Holds::wait);
+}
+
+RunProgress SteppedRun::walk(Clock::Duration horizon, Holds holds) {
+    try {
+        while (!over_) {
+            if (run_->holding()) {
+                if (holds == Holds::hand_back) {
+                    if (env_.control.paused() && !env_.control.stop_requested()) {
+                        return RunProgress::paused;
+                    }
+                    run_->leave_hold(true);  // the run's clock stood still meanwhile
+                } else {
+                    run_->leave_hold(env_.control.wait_while_paused());
+                }
+            }
+            if (!env_.control.stop_requested() && env_.clock.now() >= horizon) {
+                return RunProgress::going;
+            }
+            switch (run_->step_once()) {
+                case PerformanceRun::Step::over:
+                    finish();
+                    break;
+                case PerformanceRun::Step::held:
+                    if (holds == Holds::hand_back) {
+                        return RunProgress::paused;
+                    }
+                    break;
+                case PerformanceRun::Step::played:
+                    break;
             }
         }
-        RunOutcome failed = run ? run->outcome() : RunOutcome{};
-        failed.failure = failure.what();
-        failed.failure_place = where;
-        return failed;
+    } catch (const std::exception& failure) {
+        fail(failure);
     }
+    return RunProgress::over;
+}
+
+void SteppedRun::finish() {
+    run_->end();
+    outcome_ = run_->outcome();
+    run_->release_sounding_notes();
+    env_.host.log(env_.host.text("msg_play_end"));
+    over_ = true;
+}
+
+void SteppedRun::fail(const std::exception& failure) {
+    const std::string where = run_ ? run_->position() : std::string();
+    report_failure(failure, env_.host, where);
+    // A failed run leaves no note hanging. A note whose Note Off fails has left the
+    // list already, so each try goes on with the notes after it.
+    for (bool released = !run_; !released;) {
+        try {
+            run_->release_sounding_notes();
+            released = true;
+        } catch (const std::exception&) {
+            // That note is lost with its output; the others may still be heard.
+        }
+    }
+    outcome_ = run_ ? run_->outcome() : RunOutcome{};
+    outcome_.failure = failure.what();
+    outcome_.failure_place = where;
+    over_ = true;
+}
+
+RunOutcome execute_logic(const xlsx::Worksheet& ws, const score::RowMap& row_map,
+                         const RunSettings& settings, RunEnvironment& environment) {
+    SteppedRun run(ws, row_map, settings, environment);
+    run.play_to_end();
+    return run.outcome();
 }
 
 }  // namespace sorvane::performance
