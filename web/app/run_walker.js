@@ -1,0 +1,190 @@
+// Walks one run of the core ahead of the time its output has reached, and passes the
+// run's log lines and positions to the page when the output reaches their time.
+//
+// The output's port says how far it has sounded ("time" about every 10 ms); the run is
+// walked that far plus SCHEDULE_AHEAD. 60 ms covers a late tick or two (the worker shares
+// the machine with the page and the audio thread) with the messages still arriving before
+// their frame, yet keeps what a Pause, Stop or speed change cannot reach any more (the
+// steps already handed to the output) to well under one step of a usual piece.
+export const SCHEDULE_AHEAD = 0.06;
+// Run time 0 falls this far after Play and a resume, so that the first step is placed in
+// time rather than late.
+export const START_LEAD = 0.1;
+
+export class RunWalker {
+    // `tell(message)` passes a line, a position or the run's end on to the page.
+    constructor(run, port, tell) {
+        this.run = run;
+        this.port = port;
+        this.tell = tell;
+        this.state = "going";
+        this.now = 0;
+        this.heard = -Infinity;
+        this.lastMessageTime = 0;
+        this.waitingLines = [];
+        this.waitingPositions = [];
+        // After a rebase, ticks of the old timeline may still be on their way.
+        this.rebasedAt = null;
+        this.finished = false;
+        this.pauseAsked = false;
+    }
+
+    start() {
+        this.port.onmessage = (event) => {
+            if (event.data && event.data.type === "time") {
+                this.tick(event.data.seconds);
+            }
+        };
+        this.port.postMessage({ type: "start", lead: START_LEAD });
+    }
+
+    tick(seconds) {
+        if (this.finished) {
+            return;
+        }
+        if (this.rebasedAt !== null) {
+            if (seconds >= this.rebasedAt) {
+                return;
+            }
+            this.rebasedAt = null;
+        }
+        this.heard = seconds;
+        if (this.state === "going") {
+            this.walk(seconds + SCHEDULE_AHEAD);
+        }
+        this.reveal(seconds);
+        if (this.state === "over" && this.waitingLines.length === 0 &&
+            seconds >= this.lastMessageTime) {
+            this.finish();
+        }
+    }
+
+    pause() {
+        this.pauseAsked = true;
+        this.guard(() => this.run.pause());
+    }
+
+    resume() {
+        this.pauseAsked = false;
+        this.guard(() => this.run.resume());
+        if (this.state !== "paused") {
+            return;  // asked and taken back before the run reached its pause
+        }
+        this.state = "going";
+        this.rebasedAt = this.now;
+        this.port.postMessage({ type: "rebase", at: this.now, lead: START_LEAD });
+        this.tell({ type: "state", state: "playing" });
+    }
+
+    // Ends the run now, whatever its state: the notes sounding end at once, and what was
+    // handed to the output but not yet heard is dropped with its lines.
+    stop() {
+        if (this.finished) {
+            return;
+        }
+        this.guard(() => {
+            this.run.stop();
+            const result = this.run.advance(Math.max(this.now, this.heard) + SCHEDULE_AHEAD);
+            this.waitingLines = this.waitingLines.filter((line) => line.time <= this.heard);
+            this.waitingPositions = [];
+            this.reveal(this.heard);
+            const bytes = [];
+            for (let at = 0; at < result.times.length; ++at) {
+                if (result.atOnce[at]) {
+                    bytes.push(...result.bytes.subarray(3 * at, 3 * at + 3));
+                }
+            }
+            this.port.postMessage({ type: "atOnce", bytes: Uint8Array.from(bytes) });
+            for (const line of result.lines) {
+                this.tell({ type: "line", text: line.text });
+            }
+        });
+        this.finish();
+    }
+
+    setSpeed(factor) {
+        this.guard(() => this.run.setSpeed(factor));
+    }
+
+    setMuted(voiceList) {
+        this.guard(() => this.run.setMuted(voiceList));
+    }
+
+    walk(until) {
+        this.guard(() => {
+            const result = this.run.advance(until);
+            this.now = result.now;
+            this.send(result);
+            this.waitingLines.push(...result.lines);
+            this.waitingPositions.push(...result.positions);
+            if (result.state !== this.state) {
+                this.state = result.state;
+                if (result.state === "paused") {
+                    this.tell({ type: "state", state: "paused" });
+                }
+            }
+        });
+    }
+
+    // Messages in time go as they are; a pause's at-once messages go in time too, at the
+    // pause's run time, so that the steps already handed to the output still sound before
+    // the notes end.
+    send(result) {
+        const count = result.times.length;
+        if (count === 0) {
+            return;
+        }
+        const times = new Float64Array(count);
+        const bytes = new Uint8Array(3 * count);
+        for (let at = 0; at < count; ++at) {
+            times[at] = result.atOnce[at] ? Math.max(result.now, this.heard) : result.times[at];
+            bytes.set(result.bytes.subarray(3 * at, 3 * at + 3), 3 * at);
+            this.lastMessageTime = Math.max(this.lastMessageTime, times[at]);
+        }
+        this.port.postMessage({ type: "events", times, bytes }, [times.buffer, bytes.buffer]);
+    }
+
+    reveal(seconds) {
+        let shown = 0;
+        while (shown < this.waitingLines.length && this.waitingLines[shown].time <= seconds) {
+            this.tell({ type: "line", text: this.waitingLines[shown].text });
+            ++shown;
+        }
+        this.waitingLines.splice(0, shown);
+        let reached = null;
+        while (this.waitingPositions.length > 0 && this.waitingPositions[0].time <= seconds) {
+            reached = this.waitingPositions.shift();
+        }
+        if (reached) {
+            this.tell({ type: "position", position: reached });
+        }
+    }
+
+    // A failing run says why in the log and ends, as the desktop's does.
+    guard(action) {
+        try {
+            action();
+        } catch (error) {
+            this.tell({ type: "error", text: error.message || String(error) });
+            this.state = "over";
+            this.finish();
+        }
+    }
+
+    finish() {
+        if (this.finished) {
+            return;
+        }
+        this.finished = true;
+        this.reveal(Infinity);
+        this.port.onmessage = null;
+        let outcome = "";
+        try {
+            outcome = this.run.outcome();
+        } catch (error) {
+            outcome = error.message || String(error);
+        }
+        this.run.delete();
+        this.tell({ type: "ended", outcome });
+    }
+}
