@@ -10,9 +10,11 @@ jobs="$(nproc)"
 bash scripts/setup.sh
 bash scripts/check_format.sh
 
-# The suite compares the headless player built for node (scripts/web.sh) with this one.
+# The suite compares the headless player and the page's core module built for node
+# (scripts/web.sh) with this one.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_WERROR=ON \
-    -DSORVANE_WEB_PLAYER="$PWD/build-web/sorvane-play.js"
+    -DSORVANE_WEB_PLAYER="$PWD/build-web/sorvane-play.js" \
+    -DSORVANE_WEB_CORE="$PWD/build-web/sorvane-core.mjs"
 cmake --build build -j "$jobs"
 
 # A Release build, as a packager makes it, builds with warnings as errors too.
@@ -52,8 +54,8 @@ ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1" \
 # map's, column resolution's and the MIDI file reader's for 30 seconds each.
 bash scripts/fuzz.sh 60 30
 
-# The browser build's player for node, which the suite's web_player tests compare with the
-# native one.
+# The browser build's player for node and the page's core module, which the suite's
+# web_player and web_core tests compare with the native player.
 bash scripts/web.sh build
 
 ctest --test-dir build --output-on-failure -j "$jobs"

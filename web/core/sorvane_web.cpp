@@ -19,6 +19,7 @@
 #include "performance/run_host.h"
 #include "score/row_map_file.h"
 #include "texts/interface_texts.h"
+#include "web_run.h"
 #include "workbook_handles.h"
 #include "xlsx/workbook.h"
 
@@ -105,6 +106,15 @@ EMSCRIPTEN_BINDINGS(sorvane_core) {
     emscripten::function("openWorkbook", &openWorkbook);
     emscripten::function("checkSheet", &checkSheet);
     emscripten::function("exportMidi", &exportMidi);
+    emscripten::class_<Run>("Run")
+        .constructor(&make_run, emscripten::allow_raw_pointers())
+        .function("advance", &Run::advance)
+        .function("pause", &Run::pause)
+        .function("resume", &Run::resume)
+        .function("stop", &Run::stop)
+        .function("setSpeed", &Run::set_speed)
+        .function("setMuted", &Run::set_muted)
+        .function("outcome", &Run::outcome);
 }
 
 }  // namespace sorvane::web
