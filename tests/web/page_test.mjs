@@ -1,5 +1,6 @@
 // The page in headless chromium against the native player: the sample loaded through the
-// file input and played on the virtual output logs the native run's lines; the labels are
+// file input and played on the virtual output logs the native run's lines and sends its
+// messages, paused and resumed it loses no step, stopped it silences; the labels are
 // the C++ table's texts in either language; Check Sheet says what `--check` says; the MIDI
 // download is `--export-midi`'s file byte for byte.
 //
@@ -62,23 +63,92 @@ function linesOf(text) {
     return text.split("\n").filter((line, at, all) => at < all.length - 1 || line !== "");
 }
 
-async function playsTheNativeLines(page) {
+// A message as the player's trace writes it: seconds to the microsecond, then the bytes
+// (two for a program change or channel pressure).
+function traceLine({ time, bytes: [status, data1, data2] }) {
+    const micros = Math.round(time * 1e6);
+    const hex = (byte) => byte.toString(16).toUpperCase().padStart(2, "0");
+    const seconds = `${Math.floor(micros / 1e6)}.${String(micros % 1e6).padStart(6, "0")}`;
+    const twoBytes = status >= 0xc0 && status < 0xe0;
+    return `${seconds} ${hex(status)} ${hex(data1)}` + (twoBytes ? "" : ` ${hex(data2)}`);
+}
+
+// The page's log with the page's own word that it now works offline left out: it may come
+// at any time.
+async function logged(page) {
+    const offline = Object.values(table.web_offline_ready);
+    return (await page.evaluate(() => window.sorvane.logLines())).filter((line) => !offline.includes(line));
+}
+
+function runLines(lines, lang) {
+    const first = lines.indexOf(table.msg_play_start[lang]);
+    return lines.slice(first, lines.indexOf(table.msg_play_end[lang], first) + 1);
+}
+
+async function startOver(page, lang) {
+    await page.evaluate((wanted) => window.sorvane.setLanguage(wanted), lang);
+    await page.evaluate(() => document.querySelector("#clear-log").click());
+    await page.evaluate((sheet) => window.sorvane.selectSheet(sheet), SHEET);
+    return (await page.evaluate(() => window.sorvane.received())).length;
+}
+
+async function playsAsTheNativePlayer(page) {
     for (const lang of LANGUAGES) {
-        await page.evaluate((wanted) => window.sorvane.setLanguage(wanted), lang);
-        await page.evaluate(() => document.querySelector("#clear-log").click());
-        await page.evaluate((sheet) => window.sorvane.selectSheet(sheet), SHEET);
+        const before = await startOver(page, lang);
         await page.evaluate(() => window.sorvane.playThrough(0.5));
-        const logged = await page.evaluate(() => window.sorvane.logLines());
-        const first = logged.indexOf(table.msg_play_start[lang]);
-        const last = logged.indexOf(table.msg_play_end[lang]);
-        const expected = linesOf(native(["--lang", lang, sample, SHEET]));
-        expect(`${lang}: the run's log lines are the native player's`, logged.slice(first, last + 1), expected);
-        const received = await page.evaluate(() => window.sorvane.received());
-        const noteOns = received.filter((message) => (message.bytes[0] & 0xf0) === 0x90 && message.bytes[2] > 0);
-        const stepLines = expected.filter((line) => line.startsWith("["));
-        expect(`${lang}: the output received a note for every voice of every step line`,
-            noteOns.length, stepLines.reduce((count, line) => count + line.split(" ").length - 1, 0));
+        const trace = join(scratch, `run-${lang}.trace`);
+        const expected = linesOf(native(["--lang", lang, "--clock", "virtual", "--trace", trace, sample, SHEET]));
+        expect(`${lang}: the run's log lines are the native player's`, runLines(await logged(page), lang), expected);
+        const received = (await page.evaluate(() => window.sorvane.received())).slice(before);
+        expect(`${lang}: the output received the native run's messages at their times`,
+            received.map(traceLine), linesOf(readFileSync(trace, "utf8")));
     }
+}
+
+// Pausing holds the run and resuming goes on where it held: no step lost or played twice,
+// wherever the pause falls. A stop ends the run at once with the end line, after a part of
+// the native run's lines, and the notes sounding end.
+async function pausesAndStops(page) {
+    const lang = "en";
+    const expected = linesOf(native(["--lang", lang, sample, SHEET]));
+    const someStepsIn = (wanted) => window.sorvane.logLines().includes(wanted);
+    await startOver(page, lang);
+    await page.evaluate(() => window.sorvane.startPlaying(0.02));
+    await page.waitForFunction(someStepsIn, {}, expected[5]);
+    await page.evaluate(() => window.sorvane.press("play"));
+    await page.waitForFunction(() => window.sorvane.runState() === "paused");
+    const pausedShows = await page.evaluate(() => document.querySelector("#play").textContent);
+    await page.evaluate(() => window.sorvane.press("play"));
+    await page.evaluate(() => window.sorvane.untilEnded());
+    expect("a paused run shows Resume", pausedShows, table.play_btn_resume[lang]);
+    expect("paused and resumed, the run's lines are the native player's", runLines(await logged(page), lang),
+        expected);
+
+    const before = await startOver(page, lang);
+    await page.evaluate(() => window.sorvane.startPlaying(0.02));
+    await page.waitForFunction(someStepsIn, {}, expected[5]);
+    await page.keyboard.press("Escape");
+    await page.evaluate(() => window.sorvane.untilEnded());
+    const stopped = runLines(await logged(page), lang);
+    expect("stopped, the log ends with the end line", stopped.at(-1), table.msg_play_end[lang]);
+    expect("stopped, the steps logged are the native run's first ones", stopped.slice(0, -1),
+        expected.slice(0, stopped.length - 1));
+    const received = (await page.evaluate(() => window.sorvane.received())).slice(before);
+    const sounding = new Set();
+    for (const { bytes: [status, key, velocity], atOnce } of received.filter((message) => !message.atOnce)) {
+        const note = `${status & 0x0f}:${key}`;
+        if ((status & 0xf0) === 0x90 && velocity > 0) {
+            sounding.add(note);
+        } else if ((status & 0xf0) === 0x80 || (status & 0xf0) === 0x90) {
+            sounding.delete(note);
+        }
+    }
+    const endedAtOnce = new Set(received.filter((message) => message.atOnce)
+        .map(({ bytes: [status, key] }) => `${status & 0x0f}:${key}`));
+    expect("stopped, every note still sounding ends at once",
+        [...sounding].filter((note) => !endedAtOnce.has(note)), []);
+    expect("stopped, the play button says Play again", await page.evaluate(() =>
+        document.querySelector("#play").textContent), table.play_btn_play[lang]);
 }
 
 async function labelsFollowTheLanguage(page) {
@@ -135,7 +205,8 @@ if (!session) {
 }
 try {
     await loadThroughFileInput(session.page, sample, "ode_to_joy.xlsx");
-    await playsTheNativeLines(session.page);
+    await playsAsTheNativePlayer(session.page);
+    await pausesAndStops(session.page);
     await labelsFollowTheLanguage(session.page);
     await checksAsTheNativePlayer(session.page);
     await exportsTheNativeFile(session.page);

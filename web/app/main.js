@@ -28,6 +28,9 @@ const page = {
     // A test plays on the virtual output, whose time moves on this far with each tick.
     virtualStep: null,
     runEnded: Promise.resolve(),
+    // The run's state as the Worker last told it: a pause asked for holds only at the run's
+    // next step.
+    runState: "idle",
 };
 let endRun = () => {};
 
@@ -146,6 +149,7 @@ async function play() {
     }
     notice("");
     controls.show("playing", page.texts);
+    page.runState = "playing";
     page.runEnded = new Promise((resolve) => {
         endRun = resolve;
     });
@@ -182,6 +186,7 @@ function stop() {
 }
 
 function runOver() {
+    page.runState = "idle";
     controls.show("idle", page.texts);
     position.end();
     position.render(page.texts);
@@ -199,14 +204,16 @@ function onRunMessage(message) {
             position.render(page.texts);
             break;
         case "state":
+            page.runState = message.state;
             controls.show(message.state, page.texts);
             break;
         case "error":
             report(new Error(message.text));
             break;
         case "ended":
-            if (typeof message.outcome === "string" && message.outcome !== "") {
-                log.add(message.outcome);
+            // The run has logged its failure itself; the notice keeps it in view.
+            if (message.outcome?.failure) {
+                notice(`Error: ${message.outcome.failure}`);
             }
             runOver();
             break;

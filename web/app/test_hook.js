@@ -21,6 +21,18 @@ export function offerTestHook(page) {
                 page.page.virtualStep = null;
             }
         },
+        // Starts the selected sheet on the virtual output; resolves once it plays.
+        async startPlaying(step) {
+            page.page.virtualStep = step;
+            try {
+                await page.play();
+            } finally {
+                page.page.virtualStep = null;
+            }
+        },
+        press: (button) => document.getElementById(button).click(),
+        runState: () => page.page.runState,
+        untilEnded: () => page.page.runEnded,
         // Every message the virtual output received: {time, bytes, atOnce}.
         received: () => page.received(),
         check: () => page.checkSheet(),
