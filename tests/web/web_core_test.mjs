@@ -81,7 +81,7 @@ function traceMicros(line) {
 // Walks the run in slices of `window` seconds until it is over or past `limit`; `during`
 // may act on it between slices. Returns what it sent and said, slice by slice joined.
 function walk(run, window, limit, during = () => {}) {
-    const walked = { messages: [], lines: [], positions: [], state: "going", now: 0, calls: 0 };
+    const walked = emptyWalk();
     for (let until = window; ; until += window) {
         const slice = run.advance(until);
         take(walked, slice);
@@ -92,6 +92,11 @@ function walk(run, window, limit, during = () => {}) {
     }
 }
 
+function emptyWalk() {
+    return { messages: [], lines: [], positions: [], state: "going", now: 0, calls: 0 };
+}
+
+// Adds a slice that `advance` handed back to what was walked before it.
 function take(walked, slice) {
     for (let at = 0; at < slice.times.length; ++at) {
         const [status, data1, data2] = slice.bytes.subarray(3 * at, 3 * at + 3);
@@ -107,7 +112,8 @@ function take(walked, slice) {
 
 const traced = (messages) => messages.map((m) => traceLine(m.time, m.status, m.data1, m.data2));
 const isNoteOn = (m) => (m.status & 0xf0) === 0x90 && m.data2 > 0;
-const isNoteOff = (m) => (m.status & 0xf0) === 0x80 || ((m.status & 0xf0) === 0x90 && m.data2 === 0);
+const isNoteOff = (m) => (m.status & 0xf0) === 0x80 ||
+    ((m.status & 0xf0) === 0x90 && m.data2 === 0);
 
 // The notes sounding after the trace's lines before `micros`, as "channel:note", once for
 // each voice that holds it: two voices in unison are ended one by one.
@@ -210,7 +216,9 @@ function runSettings(piece, instruments) {
                 args: ["--count-in", "--metronome", "--instrument", instruments.en[3],
                     "--volume", "100", "--lang", "en"] },
             { label: "live-mute", settings: {}, live: (run) => run.setMuted("R_1,L"),
-                args: ["--mute", "R_1,L"] });
+                args: ["--mute", "R_1,L"] },
+            { label: "live-speed", settings: {}, live: (run) => run.setSpeed(1.5),
+                args: ["--speed", "1.5"] });
     }
     return sets;
 }
@@ -267,13 +275,14 @@ function comparePauseAndStop(report, core, player, opened, directory) {
     for (const pauseAt of [10.1, 23.45]) {
         const what = `sample - pause at ${pauseAt} s`;
         const run = new core.Run(opened.workbook, opened.rowMap, SAMPLE.sheet, {}, "jp");
-        const walked = { messages: [], lines: [], positions: [], state: "going", now: 0, calls: 0 };
+        const walked = emptyWalk();
         take(walked, run.advance(pauseAt));
         run.pause();
         const held = run.advance(pauseAt + 0.3);
         const heldNow = held.now;
-        const silenced = [];
-        take({ ...walked, messages: silenced, lines: [], positions: [] }, held);
+        const heldWalk = emptyWalk();
+        take(heldWalk, held);
+        const silenced = heldWalk.messages;
         const waited = run.advance(pauseAt + 30);
         report.same(`${what}: paused, the clock standing`, ["paused", "paused", heldNow, 0],
             [held.state, waited.state, waited.now, waited.times.length]);
@@ -282,14 +291,14 @@ function comparePauseAndStop(report, core, player, opened, directory) {
         report.same(`${what}: the notes sounding end`,
             soundingBefore(trace, Math.round(heldNow * 1e6)), noteKeys(silenced));
         run.resume();
-        const resumed = { messages: [], lines: [], positions: [], state: "going", now: 0, calls: 0 };
+        const resumed = emptyWalk();
         for (let until = pauseAt + 0.3; resumed.state !== "over"; until += 0.3) {
             take(resumed, run.advance(until));
         }
         run.delete();
-        const struck = resumed.messages.filter((m) => isNoteOn(m) && m.time === heldNow &&
-            resumed.messages.indexOf(m) < resumed.messages.findIndex((n) => !isNoteOn(n) ||
-                n.time !== heldNow));
+        // The resumed run first strikes the held notes again, then plays its step.
+        const stepStart = resumed.messages.findIndex((m) => !isNoteOn(m) || m.time !== heldNow);
+        const struck = resumed.messages.slice(0, stepStart < 0 ? undefined : stepStart);
         report.same(`${what}: the same notes sound again`, noteKeys(silenced), noteKeys(struck));
         const rest = resumed.messages.filter((m) => !struck.includes(m));
         report.same(`${what}: the run is the one never paused`, trace,
@@ -303,7 +312,7 @@ function comparePauseAndStop(report, core, player, opened, directory) {
     const walked = walk(run, 0.3, 17);
     run.stop();
     const stopped = run.advance(17);
-    const ended = { messages: [], lines: [], positions: [], state: "going", now: 0, calls: 0 };
+    const ended = emptyWalk();
     take(ended, stopped);
     report.same(`${what}: over with the end line`, ["over", [texts.msg_play_end]],
         [stopped.state, stopped.lines.map((line) => line.text)]);
@@ -314,6 +323,51 @@ function comparePauseAndStop(report, core, player, opened, directory) {
     report.same(`${what}: nothing after`, ["over", 0, 0],
         [run.advance(60).state, run.advance(60).times.length, run.advance(60).lines.length]);
     run.delete();
+}
+
+// The live controls change a run from its next step: a new speed spaces the steps by the
+// new step's length, and muted voices end their notes and strike none.
+function checkLiveChanges(report, core, opened) {
+    const changeAt = 10;
+    const sped = new core.Run(opened.workbook, opened.rowMap, SAMPLE.sheet, {}, "jp");
+    let changedNow = null;
+    const fast = walk(sped, 0.3, RUN_LIMIT, (walked, until) => {
+        if (changedNow === null && until >= changeAt) {
+            sped.setSpeed(2);
+            changedNow = walked.now;
+        }
+    });
+    sped.delete();
+    // [the step's start, its length]
+    const steps = fast.positions.slice(1).map((next, at) =>
+        [fast.positions[at].time, next.time - fast.positions[at].time]);
+    const length = steps[0][1];
+    const before = steps.filter(([start]) => start < changedNow);
+    const after = steps.filter(([start]) => start >= changedNow);
+    report.true("sample - speed 2 from 10 s: the steps before keep their length",
+        before.every(([, gap]) => Math.abs(gap - length) < 1e-9));
+    report.true("sample - speed 2 from 10 s: the steps after take half",
+        after.length > 0 && after.every(([, gap]) => Math.abs(gap - length / 2) < 1e-9));
+    report.true("sample - speed 2 from 10 s: the play time follows",
+        fast.positions.every((p) => Math.abs(p.elapsed - p.time) < 1e-9));
+
+    const muted = new core.Run(opened.workbook, opened.rowMap, SAMPLE.sheet, {}, "jp");
+    let mutedNow = null;
+    const quiet = walk(muted, 0.3, 2 * RUN_LIMIT, (walked, until) => {
+        if (mutedNow === null && until >= changeAt) {
+            muted.setMuted("R,L");
+            mutedNow = walked.now;
+        }
+    });
+    muted.delete();
+    const unmuted = traced(quiet.messages.filter((m) => m.time < mutedNow));
+    const mutedMessages = quiet.messages.filter((m) => m.time >= mutedNow);
+    const sounding = soundingBefore(unmuted, Math.round(mutedNow * 1e6));
+    report.same("sample - every voice muted from 10 s: the notes sounding end",
+        [true, sounding], [sounding.length > 0,
+            noteKeys(mutedMessages.filter((m) => isNoteOff(m) && m.time === mutedNow))]);
+    report.true("sample - every voice muted from 10 s: no note struck after",
+        !mutedMessages.some(isNoteOn) && quiet.state === "over");
 }
 
 function compareChecksAndExports(report, core, player, opened, piece, directory) {
@@ -425,6 +479,7 @@ async function main(argv) {
             }
             if (piece === SAMPLE) {
                 comparePauseAndStop(report, core, nativePlayer, opened, directory);
+                checkLiveChanges(report, core, opened);
             }
             workbook.delete();
         }
