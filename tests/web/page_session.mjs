@@ -10,7 +10,11 @@ export const CHROMIUM = "/usr/bin/chromium";
 
 // puppeteer-core from the repository's node_modules (npm ci).
 function loadPuppeteer() {
-    return require("puppeteer-core");
+    try {
+        return require("puppeteer-core");
+    } catch (error) {
+        throw new Error(`puppeteer-core is not installed (npm ci in the source tree): ${error.message}`);
+    }
 }
 
 export async function openPage(siteRoot, { chromium = CHROMIUM, width = 1200, height = 900 } = {}) {
