@@ -37,6 +37,8 @@ export async function openPage(siteRoot, { chromium = CHROMIUM, width = 1200, he
     return {
         page,
         errors,
+        // The site stops answering; the page stays open.
+        takeSiteAway: () => site.close(),
         async close() {
             await browser.close();
             site.close();

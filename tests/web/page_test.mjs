@@ -2,7 +2,8 @@
 // file input and played on the virtual output logs the native run's lines and sends its
 // messages, paused and resumed it loses no step, stopped it silences; the labels are
 // the C++ table's texts in either language; Check Sheet says what `--check` says; the MIDI
-// download is `--export-midi`'s file byte for byte.
+// download is `--export-midi`'s file byte for byte; without its site, the page loaded once
+// still opens and plays the sample.
 //
 //   node tests/web/page_test.mjs SITE_DIR NATIVE_SORVANE_PLAY SOURCE_DIR [CHROMIUM]
 //
@@ -198,6 +199,21 @@ async function exportsTheNativeFile(page) {
     }
 }
 
+// Once loaded, the page opens again without its site, opens the sample and plays it.
+async function worksOffline(session) {
+    const page = session.page;
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    session.takeSiteAway();
+    await page.reload();
+    await page.waitForFunction(() => window.sorvane?.ready, { timeout: 60_000 });
+    await page.evaluate(() => document.querySelector("#open-sample").click());
+    await page.waitForFunction(() => window.sorvane.workbookNames().includes("ode_to_joy.xlsx"));
+    await startOver(page, "en");
+    await page.evaluate(() => window.sorvane.playThrough(0.5));
+    expect("offline, the sample plays as the native player plays it", runLines(await logged(page), "en"),
+        linesOf(native(["--lang", "en", sample, SHEET])));
+}
+
 const session = await openPage(site, { chromium });
 if (!session) {
     console.log(`no ${chromium}: skipped`);
@@ -210,6 +226,7 @@ try {
     await labelsFollowTheLanguage(session.page);
     await checksAsTheNativePlayer(session.page);
     await exportsTheNativeFile(session.page);
+    await worksOffline(session);
     expect("the page threw nothing", session.errors, []);
 } finally {
     await session.close();

@@ -36,7 +36,14 @@ export function serveSite(root) {
     });
     return new Promise((resolve) => {
         server.listen(0, "127.0.0.1", () => {
-            resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() });
+            resolve({
+                url: `http://127.0.0.1:${server.address().port}/`,
+                // Gone at once, open connections too: the page is then as without a network.
+                close() {
+                    server.close();
+                    server.closeAllConnections();
+                },
+            });
         });
     });
 }
