@@ -218,7 +218,12 @@ function runSettings(piece, instruments) {
             { label: "live-mute", settings: {}, live: (run) => run.setMuted("R_1,L"),
                 args: ["--mute", "R_1,L"] },
             { label: "live-speed", settings: {}, live: (run) => run.setSpeed(1.5),
-                args: ["--speed", "1.5"] });
+                args: ["--speed", "1.5"] },
+            { label: "live-unmute", settings: { muted: "" }, args: [],
+                live: (run) => {
+                    run.setMuted("R");
+                    run.setMuted("");
+                } });
     }
     return sets;
 }

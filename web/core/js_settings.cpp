@@ -55,6 +55,10 @@ const std::string& checked_language(const std::string& lang) {
     return lang;
 }
 
+performance::VoiceMask voices_from(const std::string& list) {
+    return list.empty() ? 0 : performance::parse_voice_list(list);
+}
+
 performance::RunSettings settings_from(const val& object, const std::string& lang) {
     performance::RunSettings settings;
     if (has(object, "speed")) {
@@ -83,7 +87,7 @@ performance::RunSettings settings_from(const val& object, const std::string& lan
     settings.practice.count_in = flag(object, "countIn");
     settings.practice.metronome = flag(object, "metronome");
     const performance::VoiceMask muted =
-        has(object, "muted") ? performance::parse_voice_list(object["muted"].as<std::string>()) : 0;
+        has(object, "muted") ? voices_from(object["muted"].as<std::string>()) : 0;
     if (muted != 0) {
         settings.practice.live =
             std::make_shared<const performance::LiveControls>(settings.speed_factor, muted);

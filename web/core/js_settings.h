@@ -5,6 +5,7 @@
 #include <string>
 
 #include "performance/performance_run.h"
+#include "performance/voice_mute.h"
 
 // A run's settings as the page gives them: {speed, startMeasure, transpose, volume,
 // instrument, loopTo, countIn, metronome, muted}, each one optional.
@@ -12,6 +13,10 @@ namespace sorvane::web {
 
 // "jp" or "en"; std::invalid_argument otherwise.
 const std::string& checked_language(const std::string& lang);
+
+// The voices a list names as sorvane-play --mute takes it; an empty list names none, as the
+// core writes no voice.
+performance::VoiceMask voices_from(const std::string& list);
 
 // The settings the object names, checked as sorvane-play checks its options; an empty
 // instrument is the first of `lang`. The muted voices (a voice list as --mute takes it) go

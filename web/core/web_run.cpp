@@ -5,7 +5,6 @@
 
 #include "js_settings.h"
 #include "js_values.h"
-#include "performance/voice_mute.h"
 
 namespace sorvane::web {
 
@@ -122,7 +121,7 @@ void Run::set_speed(double factor) {
 }
 
 void Run::set_muted(const std::string& voice_list) {
-    guarded([&] { live_->set_muted(performance::parse_voice_list(voice_list)); });
+    guarded([&] { live_->set_muted(voices_from(voice_list)); });
 }
 
 val Run::outcome() const {
