@@ -15,7 +15,8 @@ bash scripts/check_format.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_WERROR=ON \
     -DSORVANE_WEB_PLAYER="$PWD/build-web/sorvane-play.js" \
     -DSORVANE_WEB_CORE="$PWD/build-web/sorvane-core.mjs" \
-    -DSORVANE_WEB_SITE="$PWD/build-web/site"
+    -DSORVANE_WEB_SITE="$PWD/build-web/site" \
+    -DSORVANE_WEB_BROWSER=/usr/bin/chromium
 cmake --build build -j "$jobs"
 
 # A Release build, as a packager makes it, builds with warnings as errors too.

@@ -27,7 +27,8 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 missing=()
-for package in emscripten nodejs dpkg-dev cmake python3; do
+# chromium runs the browser tests (headless).
+for package in emscripten nodejs dpkg-dev cmake python3 chromium; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
         missing+=("$package")
     fi
