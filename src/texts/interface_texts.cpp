@@ -425,6 +425,7 @@ constexpr auto TEXTS = std::to_array<TextEntry>({
     {"web_drop_hint", "このページに .xlsx のブックをドラッグ＆ドロップしても開けます。",
      "You can also drop .xlsx workbooks anywhere on this page."},
     {"web_open_sample", "サンプルを開く", "Open the Sample"},
+    {"web_files", "ファイル", "Files"},
     {"web_workbooks", "ブック", "Workbooks"},
     {"web_sheets", "シート", "Sheets"},
     {"web_settings", "演奏設定", "Settings"},
