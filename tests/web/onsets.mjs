@@ -32,16 +32,15 @@ export function difference(a, b) {
 
 export function peak(samples, from = 0, to = samples.length) {
     let result = 0;
-    for (let i = Math.max(0, from); i < Math.min(to, samples.length); ++i) {
+    for (let i = Math.max(0, Math.floor(from)); i < Math.min(to, samples.length); ++i) {
         result = Math.max(result, Math.abs(samples[i]));
     }
     return result;
 }
 
-// How many frames after its note-on a note reaches the onset level, rendered by
-// spessasynth_core directly: the note starts at frame 0, with `setUp` (3-byte messages)
-// before it.
-export async function soundFontDelays(soundFontPath, sampleRate, setUp, notes) {
+// How many frames after its note-on a note reaches `level`, rendered by spessasynth_core
+// directly: the note starts at frame 0, with `setUp` (3-byte messages) before it.
+export async function soundFontDelays(soundFontPath, sampleRate, setUp, notes, level = ONSET_LEVEL) {
     const { SoundBankLoader, SpessaSynthProcessor } = await import("spessasynth_core");
     const bytes = await readFile(soundFontPath);
     const bank = SoundBankLoader.fromArrayBuffer(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength));
@@ -59,7 +58,7 @@ export async function soundFontDelays(soundFontPath, sampleRate, setUp, notes) {
         for (let at = 0; at < left.length; at += 128) {
             synth.process(left, right, at, Math.min(128, left.length - at));
         }
-        delays.set(`${status}:${key}`, firstLoud(left));
+        delays.set(`${status}:${key}`, firstLoud(left, 0, level));
     }
     return delays;
 }
