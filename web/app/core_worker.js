@@ -13,6 +13,7 @@ const workbooks = new Map();
 let nextWorkbookId = 1;
 let rowMap = null;
 let outputPort = null;
+let lastOutputTime = null;
 let walker = null;
 
 // The core may hand out a C++ vector or a plain array: the page gets an array.
@@ -83,6 +84,13 @@ const requests = {
     },
     setOutput(core, { port }) {
         outputPort = port;
+        lastOutputTime = null;
+        port.onmessage = (event) => {
+            if (port === outputPort && event.data?.type === "time") {
+                lastOutputTime = event.data.seconds;
+                walker?.tick(event.data.seconds);
+            }
+        };
         return null;
     },
     play(core, { id, sheet, settings, lang }) {
@@ -94,7 +102,7 @@ const requests = {
         }
         const run = new core.Run(workbook(id), rowMap, sheet, settings, lang);
         walker = new RunWalker(run, outputPort, tellRun);
-        walker.start();
+        walker.start(lastOutputTime);
         return null;
     },
     pause() {

@@ -154,7 +154,7 @@ async function play() {
         endRun = resolve;
     });
     try {
-        const port = await outputs.port({ virtualStep: page.virtualStep });
+        const port = await openOutput();
         if (port) {
             await core.request("setOutput", { port }, [port]);
         }
@@ -168,6 +168,22 @@ async function play() {
     } catch (error) {
         report(error);
         runOver();
+    }
+}
+
+// The output's port when it has to be handed to the Worker; the synthesizer says that it
+// is starting, as its first start reads the SoundFont.
+async function openOutput() {
+    const synthesizer = !page.virtualStep && outputs.choosesSynthesizer() && !outputs.isOpen();
+    if (synthesizer) {
+        log.add(page.texts.msg_synth_starting);
+    }
+    try {
+        return await outputs.port({ virtualStep: page.virtualStep });
+    } catch (error) {
+        const failed = synthesizer ? page.texts.msg_synth_fail + error.message
+            : fill(page.texts.web_output_failed, [error.message]);
+        throw new Error(failed);
     }
 }
 
@@ -304,7 +320,15 @@ function wire() {
             log.clear();
         }
     });
-    outputs.select.addEventListener("change", () => outputs.close());
+    // The run under way is tied to the output it started on: it stops before the output
+    // closes.
+    outputs.select.addEventListener("change", async () => {
+        if (controls.state !== "idle") {
+            stop();
+            await page.runEnded;
+        }
+        outputs.close();
+    });
 }
 
 async function start() {

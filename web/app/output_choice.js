@@ -58,6 +58,14 @@ export class OutputChoice {
         return output.port;
     }
 
+    choosesSynthesizer() {
+        return this.audio !== null && this.select.value === this.audio.SYNTH_ID;
+    }
+
+    isOpen() {
+        return this.opened !== null && this.opened.id === this.select.value;
+    }
+
     // What the virtual output received, for a test.
     received() {
         return this.opened?.output.received?.() ?? [];

@@ -10,6 +10,36 @@ export const SCHEDULE_AHEAD = 0.06;
 // Run time 0 falls this far after Play and a resume, so that the first step is placed in
 // time rather than late.
 export const START_LEAD = 0.1;
+// After a start or a rebase, the output's ticks of the timeline before may still be on
+// their way: they read at least the last time heard, and are passed over. A new timeline
+// that itself begins at or beyond that time (an output whose time leaps) is taken after
+// this many ticks, which is more than can be on their way.
+const STALE_TICKS_AT_MOST = 20;
+
+// Tells the ticks of the output's new timeline from those of the old one still arriving.
+class TimelineGate {
+    constructor() {
+        this.lastOld = null;
+        this.passedOver = 0;
+    }
+
+    restart(lastHeard) {
+        this.lastOld = Number.isFinite(lastHeard) ? lastHeard : null;
+        this.passedOver = 0;
+    }
+
+    admits(seconds) {
+        if (this.lastOld === null) {
+            return true;
+        }
+        if (seconds >= this.lastOld && this.passedOver < STALE_TICKS_AT_MOST) {
+            ++this.passedOver;
+            return false;
+        }
+        this.lastOld = null;
+        return true;
+    }
+}
 
 export class RunWalker {
     // `tell(message)` passes a line, a position or the run's end on to the page.
@@ -23,30 +53,21 @@ export class RunWalker {
         this.lastMessageTime = 0;
         this.waitingLines = [];
         this.waitingPositions = [];
-        // After a rebase, ticks of the old timeline may still be on their way.
-        this.rebasedAt = null;
+        this.gate = new TimelineGate();
         this.finished = false;
         this.pauseAsked = false;
     }
 
-    start() {
-        this.port.onmessage = (event) => {
-            if (event.data && event.data.type === "time") {
-                this.tick(event.data.seconds);
-            }
-        };
+    // `lastHeard`: the output's time last heard, by an earlier run or none.
+    start(lastHeard) {
+        this.gate.restart(lastHeard);
         this.port.postMessage({ type: "start", lead: START_LEAD });
     }
 
+    // The output's time, from its port.
     tick(seconds) {
-        if (this.finished) {
+        if (this.finished || !this.gate.admits(seconds)) {
             return;
-        }
-        if (this.rebasedAt !== null) {
-            if (seconds >= this.rebasedAt) {
-                return;
-            }
-            this.rebasedAt = null;
         }
         this.heard = seconds;
         if (this.state === "going") {
@@ -71,7 +92,7 @@ export class RunWalker {
             return;  // asked and taken back before the run reached its pause
         }
         this.state = "going";
-        this.rebasedAt = this.now;
+        this.gate.restart(this.heard);
         this.port.postMessage({ type: "rebase", at: this.now, lead: START_LEAD });
         this.tell({ type: "state", state: "playing" });
     }
@@ -177,7 +198,6 @@ export class RunWalker {
         }
         this.finished = true;
         this.reveal(Infinity);
-        this.port.onmessage = null;
         let outcome = "";
         try {
             outcome = this.run.outcome();
