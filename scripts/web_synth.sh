@@ -52,8 +52,11 @@ mkdir -p "$dest"
     done
 } >"$dest/synth-worklet.LICENSE.txt"
 
+# The worklet's source imports npm packages by name, which a browser cannot resolve: a copy
+# of web/ brings it along, and only its bundle belongs in the site.
 for module in "$root"/web/audio/*.js; do
     [ "$(basename "$module")" = synth_worklet.js ] || cp "$module" "$dest/"
 done
+rm -f "$dest/synth_worklet.js"
 cp "$sound_font" "$dest/TimGM6mb.sf2"
 cp "$sound_font_copyright" "$dest/TimGM6mb.copyright.txt"

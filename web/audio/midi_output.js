@@ -36,7 +36,11 @@ async function requestAccess() {
 }
 
 function withTimeout(promise, milliseconds) {
-    return Promise.race([promise, new Promise((resolve) => setTimeout(() => resolve(null), milliseconds))]);
+    let timer;
+    const timeout = new Promise((resolve) => {
+        timer = setTimeout(() => resolve(null), milliseconds);
+    });
+    return Promise.race([promise, timeout]).finally(() => clearTimeout(timer));
 }
 
 // [{id, name}] of the MIDI outputs there are now; none while the user has not answered.
