@@ -12,6 +12,7 @@ const SITE_FILES = [
     "app/core_client.js",
     "app/core_worker.js",
     "app/run_walker.js",
+    "app/check_view.js",
     "app/clock_output.js",
     "app/download.js",
     "app/file_intake.js",

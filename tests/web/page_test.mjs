@@ -171,7 +171,9 @@ async function checksAsTheNativePlayer(page) {
         await page.evaluate((wanted) => window.sorvane.setLanguage(wanted), lang);
         await page.evaluate((sheet) => window.sorvane.selectSheet(sheet), SHEET);
         const said = await page.evaluate(() => window.sorvane.check());
-        const shown = await page.evaluate(() => document.querySelector("#check-text").textContent);
+        // The dialog's table, a row a line and its cells joined by tabs, as the checker wrote it.
+        const shown = await page.evaluate(() => [...document.querySelector("#check-table").tBodies[0].rows]
+            .map((row) => [...row.cells].map((cell) => cell.textContent).join("\t") + "\n").join(""));
         await page.evaluate(() => document.querySelector("#check-dialog").close());
         const expected = native(["--lang", lang, "--check", typos, SHEET], { allowStatus: [1] });
         expect(`${lang}: Check Sheet says what --check says`, said, expected);

@@ -14,6 +14,7 @@ import { offerTestHook } from "./test_hook.js";
 import { WorkbookList } from "./workbook_list.js";
 import { offerOffline } from "./offline.js";
 import { saveBytes } from "./download.js";
+import { showCheck } from "./check_view.js";
 
 const $ = (id) => document.getElementById(id);
 const LANGUAGE_KEY = "sorvane.lang";
@@ -259,10 +260,25 @@ function stepSpeed(sign) {
     changeSpeed(stepped);
 }
 
+// The button stays pressed, and says so, while the Worker does what it asked for.
+async function busyWith(button, work) {
+    button.disabled = true;
+    button.setAttribute("aria-busy", "true");
+    try {
+        return await work();
+    } finally {
+        button.disabled = false;
+        button.removeAttribute("aria-busy");
+    }
+}
+
 async function checkSheet() {
     try {
-        const text = await core.request("check", { ...chosenSheet(), lang: page.lang });
-        $("check-text").textContent = text === "" ? page.texts.chk_none : text;
+        const chosen = chosenSheet();
+        notice(page.texts.chk_running);
+        const text = await busyWith($("check-sheet"), () => core.request("check", { ...chosen, lang: page.lang }));
+        notice("");
+        showCheck($("check-table"), text, page.texts);
         $("check-dialog").showModal();
         return text;
     } catch (error) {
@@ -271,12 +287,26 @@ async function checkSheet() {
     }
 }
 
+function saveLog() {
+    const now = new Date();
+    const two = (number) => String(number).padStart(2, "0");
+    const stamp = `${now.getFullYear()}${two(now.getMonth() + 1)}${two(now.getDate())}_` +
+        `${two(now.getHours())}${two(now.getMinutes())}${two(now.getSeconds())}`;
+    // As the desktop names a saved log.
+    const name = `Log_${stamp}.txt`;
+    saveBytes(new TextEncoder().encode(log.lines.join("\n") + "\n"), name, "text/plain");
+    log.add(page.texts.msg_log_saved + name);
+}
+
 // As the desktop's export: the muted voices left out only when asked to.
 async function exportMidi() {
     try {
         const chosen = chosenSheet();
         const settings = readSettings(fields, page.texts, $("export-as-heard").checked ? mutes.voiceList() : "");
-        const bytes = await core.request("exportMidi", { ...chosen, settings, lang: page.lang });
+        notice(page.texts.export_progress);
+        const bytes = await busyWith($("export-midi"),
+            () => core.request("exportMidi", { ...chosen, settings, lang: page.lang }));
+        notice("");
         const name = `${chosen.sheet}.mid`;
         saveBytes(bytes, name, "audio/midi");
         log.add(page.texts.msg_export_saved + name);
@@ -299,6 +329,7 @@ function wire() {
     $("check-sheet").addEventListener("click", checkSheet);
     $("export-midi").addEventListener("click", exportMidi);
     $("clear-log").addEventListener("click", () => log.clear());
+    $("save-log").addEventListener("click", saveLog);
     $("lang-jp").addEventListener("click", () => setLanguage("jp"));
     $("lang-en").addEventListener("click", () => setLanguage("en"));
     fields.speed.addEventListener("change", () => changeSpeed(readReal(fields.speed.value)));
@@ -318,6 +349,9 @@ function wire() {
         } else if (event.ctrlKey && event.key.toLowerCase() === "l") {
             event.preventDefault();
             log.clear();
+        } else if (event.ctrlKey && event.key.toLowerCase() === "s") {
+            event.preventDefault();
+            saveLog();
         }
     });
     // The run under way is tied to the output it started on: it stops before the output
