@@ -9,7 +9,7 @@
 //
 // Exits 77 (skipped) when there is no chromium.
 import { execFileSync, spawnSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { CHROMIUM, loadThroughFileInput, openPage } from "./page_session.mjs";
@@ -181,22 +181,36 @@ async function checksAsTheNativePlayer(page) {
     }
 }
 
+// The file the browser saved under `name` in `directory`, once it is complete.
+async function downloaded(directory, name) {
+    const path = join(directory, name);
+    while (!existsSync(path)) {
+        await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    return [...readFileSync(path)];
+}
+
 async function exportsTheNativeFile(page) {
     await page.evaluate(() => {
         document.querySelector("#workbook-list").selectedIndex = 0;
         document.querySelector("#workbook-list").dispatchEvent(new Event("change"));
     });
     await page.evaluate((sheet) => window.sorvane.selectSheet(sheet), SHEET);
+    const cdp = await page.createCDPSession();
     for (const [at, { fields, options }] of EXPORT_SETTINGS.entries()) {
         await page.evaluate((values) => {
             for (const [selector, value] of Object.entries(values)) {
                 document.querySelector(selector).value = value;
             }
         }, fields);
-        const bytes = await page.evaluate(() => window.sorvane.exportMidi());
+        const downloads = mkdtempSync(join(scratch, "downloads-"));
+        await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+        await page.click("#export-midi");
+        // Named as the desktop names the export: the sheet's name.
+        const bytes = await downloaded(downloads, `${SHEET}.mid`);
         const file = join(scratch, `export-${at}.mid`);
         native([...options, "--export-midi", file, sample, SHEET]);
-        expect(`export ${at} (${options.join(" ") || "as it stands"}) is --export-midi's file`,
+        expect(`download ${at} (${options.join(" ") || "as it stands"}) is --export-midi's file`,
             bytes, [...readFileSync(file)]);
     }
 }
