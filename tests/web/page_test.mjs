@@ -18,16 +18,6 @@ import { readTextsTable } from "./texts_table.mjs";
 const SKIPPED = 77;
 const SHEET = "Ode to Joy";
 const LANGUAGES = ["jp", "en"];
-// Labels of the page and the texts they show, each a kind of element the page labels.
-const LABELS = [
-    ["#play", "play_btn_play"],
-    ["#clear-log", "btn_clear_log"],
-    ["#check-sheet", "btn_check"],
-    ["label[for=speed]", "play_speed"],
-    ["label[for=loop-to]", "play_loop_to"],
-    ["#privacy", "web_privacy"],
-    ["#open-sample", "web_open_sample"],
-];
 // Settings typed into the page, and the same settings as the native player's options.
 const EXPORT_SETTINGS = [
     { fields: {}, options: [] },
@@ -152,15 +142,36 @@ async function pausesAndStops(page) {
         document.querySelector("#play").textContent), table.play_btn_play[lang]);
 }
 
+// Every label of the page is its key's text in the C++ table, in either language.
 async function labelsFollowTheLanguage(page) {
     for (const lang of [...LANGUAGES].reverse()) {
         await page.evaluate((wanted) => window.sorvane.setLanguage(wanted), lang);
-        const shown = await page.evaluate((selectors) => selectors.map((selector) =>
-            document.querySelector(selector).textContent.trim()), LABELS.map(([selector]) => selector));
-        expect(`${lang}: the labels are the table's texts`, shown, LABELS.map(([, key]) => table[key][lang]));
+        const shown = await page.evaluate(() => [...document.querySelectorAll("[data-text]")]
+            .map((element) => [element.dataset.text, element.textContent.trim()]));
+        expect(`${lang}: the page has its labels (${shown.length})`, shown.length > 30, true);
+        expect(`${lang}: every label is the table's text`,
+            shown.filter(([key, text]) => table[key]?.[lang] !== text), []);
         expect(`${lang}: the page says its language`, await page.evaluate(() => document.documentElement.lang),
             lang === "jp" ? "ja" : "en");
     }
+}
+
+// A workbook dropped on the page opens as one picked does.
+async function opensWhatIsDropped(page) {
+    const bytes = [...readFileSync(sample)];
+    await page.evaluate((content) => {
+        const dropped = new DataTransfer();
+        dropped.items.add(new File([new Uint8Array(content)], "dropped.xlsx"));
+        for (const type of ["dragenter", "dragover", "drop"]) {
+            document.querySelector("#log").dispatchEvent(
+                new DragEvent(type, { dataTransfer: dropped, bubbles: true, cancelable: true }));
+        }
+    }, bytes);
+    await page.waitForFunction(() => window.sorvane.workbookNames().includes("dropped.xlsx"));
+    const lang = await page.evaluate(() => window.sorvane.lang());
+    expect("a dropped workbook is logged and its sheets listed",
+        [(await logged(page)).at(-1), await page.evaluate(() => window.sorvane.sheetNames())],
+        [table.msg_file_ok[lang] + "dropped.xlsx", [SHEET]]);
 }
 
 async function checksAsTheNativePlayer(page) {
@@ -240,6 +251,7 @@ try {
     await playsAsTheNativePlayer(session.page);
     await pausesAndStops(session.page);
     await labelsFollowTheLanguage(session.page);
+    await opensWhatIsDropped(session.page);
     await checksAsTheNativePlayer(session.page);
     await exportsTheNativeFile(session.page);
     await worksOffline(session);

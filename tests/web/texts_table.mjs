@@ -8,19 +8,24 @@ function literalText(body) {
     return body.replace(/\\(["\\n])/g, (match, escaped) => (escaped === "n" ? "\n" : escaped));
 }
 
-// {key: {jp, en}} of every entry; adjacent literals join, as the compiler joins them.
+// {key: {jp, en}} of every entry {"key", "jp", "en"}; adjacent literals join, as the
+// compiler joins them.
 export function readTextsTable(path) {
     const source = readFileSync(path, "utf8");
     const table = {};
-    const entry = /\{\s*"([a-z0-9_]+)",((?:\s*"(?:[^"\\]|\\.)*"\s*,?)+)\s*\}/g;
-    for (const match of source.matchAll(entry)) {
-        const parts = match[2].split(/"\s*,\s*"/);
-        if (parts.length !== 2) {
-            continue;
+    const entry = /\{\s*"([a-z0-9_]+)"\s*,((?:\s*"(?:[^"\\]|\\.)*"\s*,?)+)\s*\}/g;
+    for (const [, key, body] of source.matchAll(entry)) {
+        const texts = [""];
+        for (const [token, literal] of body.matchAll(/"((?:[^"\\]|\\.)*)"|,/g)) {
+            if (token === ",") {
+                texts.push("");
+            } else {
+                texts[texts.length - 1] += literalText(literal);
+            }
         }
-        const join = (part) => [...part.matchAll(/((?:[^"\\]|\\.)*)"?\s*"?/g)].map((m) => m[1]).join("");
-        const [jp, en] = parts.map((part) => literalText(join(part.trim().replace(/^"|"$/g, ""))));
-        table[match[1]] = { jp, en };
+        if (texts.length === 2) {
+            table[key] = { jp: texts[0], en: texts[1] };
+        }
     }
     return table;
 }

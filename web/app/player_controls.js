@@ -11,7 +11,9 @@ export class PlayerControls {
         stopButton.addEventListener("click", () => actions.stop());
         this.actions = actions;
         document.addEventListener("keydown", (event) => {
-            if (event.ctrlKey || event.altKey || event.metaKey || event.defaultPrevented) {
+            // A dialog open takes the keys: Esc closes it, and nothing else.
+            if (event.ctrlKey || event.altKey || event.metaKey || event.defaultPrevented ||
+                document.querySelector("dialog[open]")) {
                 return;
             }
             if (event.key === "Escape") {
