@@ -2,59 +2,29 @@
 // and the chosen output. Everything slow (reading a workbook, checking, exporting, the
 // run itself) happens in the Worker, so the page stays responsive.
 import { CoreClient } from "./core_client.js";
-import { takeFiles, fetchBytes, SAMPLE_URL, ROW_MAP_URL } from "./file_intake.js";
+import { fetchBytes, ROW_MAP_URL, SAMPLE_URL, takeFiles } from "./file_intake.js";
 import { LogView } from "./log_view.js";
 import { MutePanel } from "./mute_panel.js";
+import { offerOffline } from "./offline.js";
 import { OutputChoice } from "./output_choice.js";
 import { fill, relabel } from "./page_texts.js";
 import { PlayerControls } from "./player_controls.js";
 import { PositionView } from "./position_view.js";
+import { RunSession } from "./run_session.js";
 import { readReal, readSettings } from "./setting_reader.js";
+import { SheetActions } from "./sheet_actions.js";
 import { offerTestHook } from "./test_hook.js";
 import { WorkbookList } from "./workbook_list.js";
-import { offerOffline } from "./offline.js";
-import { saveBytes } from "./download.js";
-import { showCheck } from "./check_view.js";
 
 const $ = (id) => document.getElementById(id);
 const LANGUAGE_KEY = "sorvane.lang";
 // The speed keys step by whole percents, as the desktop's practice panel does.
-const SPEED_STEP = 0.05;
+const SPEED_STEP_PERCENT = 5;
 const SLOWEST_STEPPED = 0.05;
 
-const page = {
-    lang: localStorage.getItem(LANGUAGE_KEY) ?? (navigator.language.startsWith("ja") ? "jp" : "en"),
-    texts: {},
-    speedInForce: null,
-    // A test plays on the virtual output, whose time moves on this far with each tick.
-    virtualStep: null,
-    runEnded: Promise.resolve(),
-    // The run's state as the Worker last told it: a pause asked for holds only at the run's
-    // next step.
-    runState: "idle",
-};
-let endRun = () => {};
+let lang = localStorage.getItem(LANGUAGE_KEY) ?? (navigator.language.startsWith("ja") ? "jp" : "en");
+let texts = {};
 
-const log = new LogView($("log"));
-const position = new PositionView($("position-sheet"), $("position-place"), $("position-time"));
-const core = new CoreClient(onRunMessage);
-const outputs = new OutputChoice($("output"));
-const workbooks = new WorkbookList($("workbook-list"), $("sheet-list"), () => {
-    position.showSheet(workbooks.selectedSheet());
-    position.render(page.texts);
-});
-const mutes = new MutePanel($("mute-grid"), (voices) => {
-    if (controls.state !== "idle") {
-        core.request("setMuted", { voices });
-        log.add(fill(page.texts.msg_muted_voices, [voices]));
-    }
-});
-const controls = new PlayerControls($("play"), $("stop"), {
-    play: () => play(),
-    pause: () => pause(),
-    resume: () => resume(),
-    stop: () => stop(),
-});
 const fields = {
     speed: $("speed"),
     startMeasure: $("start-measure"),
@@ -65,6 +35,21 @@ const fields = {
     countIn: $("count-in"),
     metronome: $("metronome"),
 };
+const log = new LogView($("log"));
+const position = new PositionView($("position-sheet"), $("position-place"), $("position-time"));
+const outputs = new OutputChoice($("output"));
+const core = new CoreClient((message) => run.tell(message));
+const workbooks = new WorkbookList($("workbook-list"), $("sheet-list"), () => {
+    position.showSheet(workbooks.selectedSheet());
+    position.render(texts);
+});
+const mutes = new MutePanel($("mute-grid"), (voices) => run.changeMutes(voices));
+const controls = new PlayerControls($("play"), $("stop"), {
+    play: () => play(),
+    pause: () => run.pause(),
+    resume: () => run.resume(),
+    stop: () => run.stop(),
+});
 
 function notice(text) {
     $("notice").textContent = text;
@@ -76,31 +61,70 @@ function report(error) {
     notice(text);
 }
 
-async function setLanguage(lang) {
+// The workbook and sheet chosen, or a word that one must be.
+function chosenSheet() {
+    const workbook = workbooks.selectedWorkbook();
+    const sheet = workbooks.selectedSheet();
+    if (!workbook || !sheet) {
+        throw new Error(texts.web_no_sheet);
+    }
+    return { id: workbook.id, sheet };
+}
+
+const pageParts = {
+    core, outputs, log, position, controls, notice, report, chosenSheet,
+    speedShown: $("speed-in-force"),
+    texts: () => texts,
+    lang: () => lang,
+    // As the desktop's export: the muted voices left out only when asked to.
+    exportSettings: () => readSettings(fields, texts, $("export-as-heard").checked ? mutes.voiceList() : ""),
+};
+const run = new RunSession(pageParts);
+const sheetActions = new SheetActions(pageParts, {
+    checkButton: $("check-sheet"),
+    checkTable: $("check-table"),
+    checkDialog: $("check-dialog"),
+    exportButton: $("export-midi"),
+});
+
+async function play() {
+    let chosen;
+    let settings;
+    try {
+        chosen = chosenSheet();
+        settings = readSettings(fields, texts, mutes.voiceList());
+    } catch (error) {
+        report(error);
+        return;
+    }
+    await run.play(chosen, settings);
+}
+
+async function setLanguage(wanted) {
     const chosen = fields.instrument.selectedIndex;
-    const { texts, instruments } = await core.request("texts", { lang });
-    page.lang = lang;
-    page.texts = texts;
+    const answer = await core.request("texts", { lang: wanted });
+    lang = wanted;
+    texts = answer.texts;
     localStorage.setItem(LANGUAGE_KEY, lang);
     relabel(document, texts, lang);
-    fields.instrument.replaceChildren(...instruments.map((name) => new Option(name)));
+    fields.instrument.replaceChildren(...answer.instruments.map((name) => new Option(name)));
     fields.instrument.selectedIndex = Math.max(chosen, 0);
     for (const [code, button] of [["jp", $("lang-jp")], ["en", $("lang-en")]]) {
         button.setAttribute("aria-pressed", String(code === lang));
     }
     controls.show(controls.state, texts);
     await outputs.refresh(texts);
-    showSpeedInForce(page.speedInForce);
+    run.showSpeedInForce(run.speedInForce);
     position.render(texts);
 }
 
 async function readRowMap() {
     try {
         const text = new TextDecoder().decode(await fetchBytes(ROW_MAP_URL));
-        const { lines } = await core.request("loadRowMap", { text, lang: page.lang });
+        const { lines } = await core.request("loadRowMap", { text, lang });
         lines.forEach((line) => log.add(line));
     } catch (error) {
-        log.add(page.texts.msg_conf_fail);
+        log.add(texts.msg_conf_fail);
         log.add(error.message);
     }
 }
@@ -112,7 +136,7 @@ async function openWorkbook(name, bytes) {
         if (replaced) {
             core.request("close", { id: replaced.id });
         }
-        log.add(page.texts.msg_file_ok + name);
+        log.add(texts.msg_file_ok + name);
         notice("");
     } catch (error) {
         report(new Error(`${name}: ${error.message}`));
@@ -124,198 +148,24 @@ async function openSample() {
         const bytes = await fetchBytes(SAMPLE_URL);
         await openWorkbook(SAMPLE_URL.pathname.split("/").pop(), bytes);
     } catch (error) {
-        report(new Error(fill(page.texts.web_sample_failed, [error.message])));
+        report(new Error(fill(texts.web_sample_failed, [error.message])));
     }
-}
-
-// The workbook and sheet chosen, or a word that one must be.
-function chosenSheet() {
-    const workbook = workbooks.selectedWorkbook();
-    const sheet = workbooks.selectedSheet();
-    if (!workbook || !sheet) {
-        throw new Error(page.texts.web_no_sheet);
-    }
-    return { id: workbook.id, sheet };
-}
-
-async function play() {
-    let chosen;
-    let settings;
-    try {
-        chosen = chosenSheet();
-        settings = readSettings(fields, page.texts, mutes.voiceList());
-    } catch (error) {
-        report(error);
-        return;
-    }
-    notice("");
-    controls.show("playing", page.texts);
-    page.runState = "playing";
-    page.runEnded = new Promise((resolve) => {
-        endRun = resolve;
-    });
-    try {
-        const port = await openOutput();
-        if (port) {
-            await core.request("setOutput", { port }, [port]);
-        }
-        log.add(`${page.texts.play_btn_play}: ${chosen.sheet}`);
-        if (settings.muted) {
-            log.add(fill(page.texts.msg_muted_voices, [settings.muted]));
-        }
-        position.start(settings.loopTo !== undefined);
-        showSpeedInForce(settings.speed);
-        await core.request("play", { ...chosen, settings, lang: page.lang });
-    } catch (error) {
-        report(error);
-        runOver();
-    }
-}
-
-// The output's port when it has to be handed to the Worker; the synthesizer says that it
-// is starting, as its first start reads the SoundFont.
-async function openOutput() {
-    const synthesizer = !page.virtualStep && outputs.choosesSynthesizer() && !outputs.isOpen();
-    if (synthesizer) {
-        log.add(page.texts.msg_synth_starting);
-    }
-    try {
-        return await outputs.port({ virtualStep: page.virtualStep });
-    } catch (error) {
-        const failed = synthesizer ? page.texts.msg_synth_fail + error.message
-            : fill(page.texts.web_output_failed, [error.message]);
-        throw new Error(failed);
-    }
-}
-
-function pause() {
-    controls.show("paused", page.texts);
-    core.request("pause");
-}
-
-function resume() {
-    controls.show("playing", page.texts);
-    core.request("resume");
-}
-
-function stop() {
-    core.request("stop");
-}
-
-function runOver() {
-    page.runState = "idle";
-    controls.show("idle", page.texts);
-    position.end();
-    position.render(page.texts);
-    showSpeedInForce(null);
-    endRun();
-}
-
-function onRunMessage(message) {
-    switch (message.type) {
-        case "line":
-            log.add(message.text);
-            break;
-        case "position":
-            position.show(message.position);
-            position.render(page.texts);
-            break;
-        case "state":
-            page.runState = message.state;
-            controls.show(message.state, page.texts);
-            break;
-        case "error":
-            report(new Error(message.text));
-            break;
-        case "ended":
-            // The run has logged its failure itself; the notice keeps it in view.
-            if (message.outcome?.failure) {
-                notice(`Error: ${message.outcome.failure}`);
-            }
-            runOver();
-            break;
-    }
-}
-
-function showSpeedInForce(factor) {
-    page.speedInForce = factor;
-    $("speed-in-force").textContent =
-        (page.texts.play_speed_in_force ?? "") + (factor === null ? "-" : String(factor));
-}
-
-// A speed typed, or stepped by the arrow keys, applies to the run under way from its next
-// step.
-function changeSpeed(factor) {
-    if (factor === null || factor <= 0 || controls.state === "idle") {
-        return;
-    }
-    core.request("setSpeed", { factor });
-    showSpeedInForce(factor);
 }
 
 function stepSpeed(sign) {
     const current = readReal(fields.speed.value) ?? 1;
-    const stepped = Math.max(Math.round(current * 100 + sign * SPEED_STEP * 100) / 100, SLOWEST_STEPPED);
+    // Whole percents, so that steps up and down meet again.
+    const stepped = Math.max(Math.round(current * 100 + sign * SPEED_STEP_PERCENT) / 100, SLOWEST_STEPPED);
     fields.speed.value = String(stepped);
-    changeSpeed(stepped);
+    run.changeSpeed(stepped);
 }
 
-// The button stays pressed, and says so, while the Worker does what it asked for.
-async function busyWith(button, work) {
-    button.disabled = true;
-    button.setAttribute("aria-busy", "true");
-    try {
-        return await work();
-    } finally {
-        button.disabled = false;
-        button.removeAttribute("aria-busy");
-    }
-}
-
-async function checkSheet() {
-    try {
-        const chosen = chosenSheet();
-        notice(page.texts.chk_running);
-        const text = await busyWith($("check-sheet"), () => core.request("check", { ...chosen, lang: page.lang }));
-        notice("");
-        showCheck($("check-table"), text, page.texts);
-        $("check-dialog").showModal();
-        return text;
-    } catch (error) {
-        report(error);
-        return null;
-    }
-}
-
-function saveLog() {
-    const now = new Date();
-    const two = (number) => String(number).padStart(2, "0");
-    const stamp = `${now.getFullYear()}${two(now.getMonth() + 1)}${two(now.getDate())}_` +
-        `${two(now.getHours())}${two(now.getMinutes())}${two(now.getSeconds())}`;
-    // As the desktop names a saved log.
-    const name = `Log_${stamp}.txt`;
-    saveBytes(new TextEncoder().encode(log.lines.join("\n") + "\n"), name, "text/plain");
-    log.add(page.texts.msg_log_saved + name);
-}
-
-// As the desktop's export: the muted voices left out only when asked to.
-async function exportMidi() {
-    try {
-        const chosen = chosenSheet();
-        const settings = readSettings(fields, page.texts, $("export-as-heard").checked ? mutes.voiceList() : "");
-        notice(page.texts.export_progress);
-        const bytes = await busyWith($("export-midi"),
-            () => core.request("exportMidi", { ...chosen, settings, lang: page.lang }));
-        notice("");
-        const name = `${chosen.sheet}.mid`;
-        saveBytes(bytes, name, "audio/midi");
-        log.add(page.texts.msg_export_saved + name);
-        return bytes;
-    } catch (error) {
-        report(error);
-        return null;
-    }
-}
+const ARROW_SIGNS = { ArrowUp: 1, ArrowDown: -1 };
+const CONTROL_KEYS = {
+    o: () => $("file-input").click(),
+    l: () => log.clear(),
+    s: () => sheetActions.saveLog(),
+};
 
 function wire() {
     takeFiles($("file-input"), $("load-file"), $("drop-veil"), openWorkbook);
@@ -326,40 +176,36 @@ function wire() {
             core.request("close", { id: removed.id });
         }
     });
-    $("check-sheet").addEventListener("click", checkSheet);
-    $("export-midi").addEventListener("click", exportMidi);
+    $("check-sheet").addEventListener("click", () => sheetActions.check());
+    $("export-midi").addEventListener("click", () => sheetActions.exportMidi());
     $("clear-log").addEventListener("click", () => log.clear());
-    $("save-log").addEventListener("click", saveLog);
+    $("save-log").addEventListener("click", () => sheetActions.saveLog());
     $("lang-jp").addEventListener("click", () => setLanguage("jp"));
     $("lang-en").addEventListener("click", () => setLanguage("en"));
-    fields.speed.addEventListener("change", () => changeSpeed(readReal(fields.speed.value)));
+    fields.speed.addEventListener("change", () => run.changeSpeed(readReal(fields.speed.value)));
     fields.speed.addEventListener("keydown", (event) => {
-        if (event.key === "ArrowUp" || event.key === "ArrowDown") {
+        if (event.key in ARROW_SIGNS) {
             event.preventDefault();
-            stepSpeed(event.key === "ArrowUp" ? 1 : -1);
+            stepSpeed(ARROW_SIGNS[event.key]);
         }
     });
     document.addEventListener("keydown", (event) => {
-        if (event.ctrlKey && (event.key === "ArrowUp" || event.key === "ArrowDown")) {
+        if (!event.ctrlKey || event.altKey || event.metaKey) {
+            return;
+        }
+        const action = event.key in ARROW_SIGNS ? () => stepSpeed(ARROW_SIGNS[event.key])
+            : CONTROL_KEYS[event.key.toLowerCase()];
+        if (action) {
             event.preventDefault();
-            stepSpeed(event.key === "ArrowUp" ? 1 : -1);
-        } else if (event.ctrlKey && event.key.toLowerCase() === "o") {
-            event.preventDefault();
-            $("file-input").click();
-        } else if (event.ctrlKey && event.key.toLowerCase() === "l") {
-            event.preventDefault();
-            log.clear();
-        } else if (event.ctrlKey && event.key.toLowerCase() === "s") {
-            event.preventDefault();
-            saveLog();
+            action();
         }
     });
     // The run under way is tied to the output it started on: it stops before the output
     // closes.
     outputs.select.addEventListener("change", async () => {
-        if (controls.state !== "idle") {
-            stop();
-            await page.runEnded;
+        if (run.state !== "idle") {
+            run.stop();
+            await run.ended;
         }
         outputs.close();
     });
@@ -369,19 +215,18 @@ async function start() {
     wire();
     try {
         await outputs.load();
-        await setLanguage(page.lang);
+        await setLanguage(lang);
         await readRowMap();
     } catch (error) {
         $("loading").textContent = error.message;
         return;
     }
     $("loading").hidden = true;
-    document.body.classList.add("ready");
-    offerOffline((key) => log.add(page.texts[key]));
+    offerOffline((key) => log.add(texts[key]));
     offerTestHook({
-        page, log, workbooks, core, setLanguage, openSample, checkSheet, exportMidi, play, pause, resume, stop,
-        selectSheet: (name) => workbooks.selectSheet(name),
-        received: () => outputs.received(),
+        run, log, workbooks, outputs, sheetActions, setLanguage, play,
+        lang: () => lang,
+        texts: () => texts,
     });
 }
 
