@@ -200,6 +200,7 @@ function wire() {
             action();
         }
     });
+    outputs.select.addEventListener("focus", () => outputs.refresh(texts, { withMidi: true }), { once: true });
     // The run under way is tied to the output it started on: it stops before the output
     // closes.
     outputs.select.addEventListener("change", async () => {

@@ -12,6 +12,7 @@ export class OutputChoice {
         this.opened = null;  // {id, output}
         this.audioContext = null;
         this.names = {};
+        this.withMidi = false;
     }
 
     async load() {
@@ -22,9 +23,18 @@ export class OutputChoice {
         }
     }
 
-    async refresh(texts) {
+    // The list in the page's language. The Web MIDI outputs join it once the person opens
+    // the list (`withMidi`): asking the browser for them may ask the person first, which
+    // the page does not do unasked on loading.
+    async refresh(texts, { withMidi = false } = {}) {
         this.names = { synth: texts.output_synth };
-        const offered = this.audio ? await this.audio.listOutputs({ names: this.names }) : [];
+        this.withMidi ||= withMidi;
+        let offered = [];
+        if (this.audio && this.withMidi) {
+            offered = await this.audio.listOutputs({ names: this.names });
+        } else if (this.audio) {
+            offered = [{ id: this.audio.SYNTH_ID, name: this.names.synth }];
+        }
         offered.push({ id: NONE, name: texts.output_none });
         const chosen = this.select.value;
         this.select.replaceChildren(...offered.map((output) => new Option(output.name, output.id)));
