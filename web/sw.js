@@ -26,6 +26,7 @@ const SITE_FILES = [
     "app/run_session.js",
     "app/setting_reader.js",
     "app/sheet_actions.js",
+    "app/sounding_notes.js",
     "app/test_hook.js",
     "app/workbook_list.js",
     "audio/outputs.js",

@@ -125,8 +125,12 @@ async function pausesAndStops(page) {
     expect("stopped, the steps logged are the native run's first ones", stopped.slice(0, -1),
         expected.slice(0, stopped.length - 1));
     const received = (await page.evaluate(() => window.sorvane.received())).slice(before);
+    // What sounded is what was due before the output's time at the stop; the rest the stop
+    // dropped.
+    const stoppedAt = received.find((message) => message.atOnce)?.time ?? Infinity;
     const sounding = new Set();
-    for (const { bytes: [status, key, velocity], atOnce } of received.filter((message) => !message.atOnce)) {
+    for (const { bytes: [status, key, velocity] } of received.filter((message) => !message.atOnce &&
+        message.time <= stoppedAt)) {
         const note = `${status & 0x0f}:${key}`;
         if ((status & 0xf0) === 0x90 && velocity > 0) {
             sounding.add(note);

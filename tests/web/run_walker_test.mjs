@@ -55,6 +55,19 @@ function nativeRun() {
     const messages = readFileSync(trace, "utf8").split("\n").filter((line) => line !== "")
         .map((line) => line.split(" "));
     const times = messages.map(([time]) => Number(time));
+    // The notes sounding at a time, as "channel:note".
+    const soundingAt = (moment) => {
+        const sounding = new Set();
+        for (const [time, status, note, velocity] of messages.filter(([time]) => Number(time) <= moment)) {
+            const name = `${parseInt(status, 16) & 0x0f}:${parseInt(note, 16)}`;
+            if (status.startsWith("9") && velocity !== "00") {
+                sounding.add(name);
+            } else if (status.startsWith("8") || status.startsWith("9")) {
+                sounding.delete(name);
+            }
+        }
+        return [...sounding].sort();
+    };
     const steps = [];
     for (const [time, status, , velocity] of messages) {
         if (status.startsWith("9") && velocity !== "00" && !(Number(time) - steps.at(-1)?.last <= STEP_GAP)) {
@@ -63,7 +76,7 @@ function nativeRun() {
             steps.at(-1).last = Number(time);
         }
     }
-    return { lines, times, stepStarts: steps.map((step) => step.first) };
+    return { lines, times, stepStarts: steps.map((step) => step.first), soundingAt };
 }
 
 // An output port of the test's own: it keeps what the walker sends.
@@ -185,6 +198,28 @@ const expected = nativeRun();
         walker.tick(time);
     }
     expect("paused and resumed, the lines are the native run's", lines(), expected.lines);
+}
+
+// A stop just before a step, whose Note Offs and Note Ons the output holds already: every
+// note sounding then ends at once, those the run had ended ahead of the output too.
+for (const step of [4, 20]) {
+    const { port, walker } = walkerOn(core, opened, rowMap);
+    walker.start(null);
+    const stopAt = expected.stepStarts[step] - STEP_TIE - SCHEDULE_AHEAD / 2;
+    for (let time = -START_LEAD; time < stopAt; time += TICK) {
+        walker.tick(time);
+    }
+    walker.tick(stopAt);
+    walker.stop();
+    const bytes = port.sent.find((message) => message.type === "atOnce").bytes;
+    const ended = new Set();
+    for (let at = 0; at + 2 < bytes.length; at += 3) {
+        if ((bytes[at] & 0xf0) === 0x80 || ((bytes[at] & 0xf0) === 0x90 && bytes[at + 2] === 0)) {
+            ended.add(`${bytes[at] & 0x0f}:${bytes[at + 1]}`);
+        }
+    }
+    expect(`stopped just before step ${step + 1}, every note sounding ends at once`,
+        expected.soundingAt(stopAt).filter((note) => !ended.has(note)), []);
 }
 
 // A stop silences at once, tells the end line and walks nothing more.

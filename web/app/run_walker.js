@@ -1,6 +1,7 @@
 // Walks one run of the core ahead of the time its output has reached, and passes the
 // run's log lines and positions to the page when the output reaches their time.
-//
+import { SoundingNotes } from "./sounding_notes.js";
+
 // The output's port says how far it has sounded ("time" about every 10 ms); the run is
 // walked that far plus SCHEDULE_AHEAD. 60 ms covers a late tick or two (the worker shares
 // the machine with the page and the audio thread) with the messages still arriving before
@@ -54,6 +55,7 @@ export class RunWalker {
         this.waitingLines = [];
         this.waitingPositions = [];
         this.gate = new TimelineGate();
+        this.sounding = new SoundingNotes();
         this.finished = false;
         this.pauseAsked = false;
     }
@@ -70,6 +72,7 @@ export class RunWalker {
             return;
         }
         this.heard = seconds;
+        this.sounding.heard(seconds);
         if (this.state === "going") {
             this.walk(seconds + SCHEDULE_AHEAD);
         }
@@ -115,6 +118,8 @@ export class RunWalker {
                     bytes.push(...result.bytes.subarray(3 * at, 3 * at + 3));
                 }
             }
+            // The run's own, then the ends of the notes whose Note Off the stop drops.
+            bytes.push(...this.sounding.endings());
             this.port.postMessage({ type: "atOnce", bytes: Uint8Array.from(bytes) });
             for (const line of result.lines) {
                 this.tell({ type: "line", text: line.text });
@@ -162,6 +167,7 @@ export class RunWalker {
             bytes.set(result.bytes.subarray(3 * at, 3 * at + 3), 3 * at);
             this.lastMessageTime = Math.max(this.lastMessageTime, times[at]);
         }
+        this.sounding.add(times, bytes);
         this.port.postMessage({ type: "events", times, bytes }, [times.buffer, bytes.buffer]);
     }
 
