@@ -2,8 +2,7 @@
 // exports, and the run under way, so that the page never waits on the core.
 //
 // Requests come as {requestId, type, ...} and are answered {requestId, result} or
-// {requestId, error}; what a
-// run says on its own comes as {type: "run", message}.
+// {requestId, error}; what a run says on its own comes as {type: "run", message}.
 import { RunWalker } from "./run_walker.js";
 
 const coreReady = import(new URL("../sorvane-core.mjs", import.meta.url).href).then(
