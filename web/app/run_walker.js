@@ -57,7 +57,6 @@ export class RunWalker {
         this.gate = new TimelineGate();
         this.sounding = new SoundingNotes();
         this.finished = false;
-        this.pauseAsked = false;
     }
 
     // `lastHeard`: the output's time last heard, by an earlier run or none.
@@ -84,12 +83,10 @@ export class RunWalker {
     }
 
     pause() {
-        this.pauseAsked = true;
         this.guard(() => this.run.pause());
     }
 
     resume() {
-        this.pauseAsked = false;
         this.guard(() => this.run.resume());
         if (this.state !== "paused") {
             return;  // asked and taken back before the run reached its pause
