@@ -1,5 +1,6 @@
 #include "performance/performance_run.h"
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
@@ -303,6 +304,10 @@ SteppedRun::SteppedRun(const xlsx::Worksheet& ws, const score::RowMap& row_map,
 
 SteppedRun::~SteppedRun() = default;
 
+// A walk that loops without sounding never moves its clock: a slice ends after this many
+// columns, at most a few milliseconds of walking, so that its caller can still stop it.
+constexpr std::int64_t COLUMNS_PER_SLICE = 4096;
+
 RunProgress SteppedRun::advance_until(Clock::Duration horizon) {
     return walk(horizon, Holds::hand_back);
 }
@@ -313,7 +318,10 @@ void SteppedRun::play_to_end() {
 
 RunProgress SteppedRun::walk(Clock::Duration horizon, Holds holds) {
     try {
-        while (!over_) {
+        for (std::int64_t columns = 0; !over_; ++columns) {
+            if (holds == Holds::hand_back && columns == COLUMNS_PER_SLICE) {
+                return RunProgress::going;
+            }
             if (run_->holding()) {
                 if (holds == Holds::hand_back) {
                     if (env_.control.paused() && !env_.control.stop_requested()) {

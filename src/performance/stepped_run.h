@@ -35,7 +35,8 @@ class SteppedRun {
     // Plays the steps that start before `horizon` on the run's clock. A stop is carried out
     // whatever the horizon. A pause holds the run before its next sounded step; the walk
     // goes on from there with the first call after the pause is lifted, sounding again the
-    // notes the pause ended.
+    // notes the pause ended. A slice walks a few thousand columns at most, so that a piece
+    // that loops without sounding, whose clock never moves, still hands back (going).
     RunProgress advance_until(Clock::Duration horizon);
 
     // Plays to the end, waiting out every pause on the environment's control: the run of a

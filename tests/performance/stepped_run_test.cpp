@@ -128,6 +128,24 @@ TEST(SteppedRun, AStopEndsAtTheNextCall) {
     EXPECT_EQ(stepped.advance(10s), RunProgress::over);
 }
 
+// A start measure the navigation never reaches leaves a walk that goes round the measures
+// before it without sounding, so the run's clock never moves: each slice still hands
+// back, and a stop still ends the run.
+TEST(SteppedRun, AWalkThatNeverSoundsStillHandsBack) {
+    ScoreSheet sheet;
+    sheet.measures(6, 2, 8).mark(18, "$").mark(33, "d.s.").mark(42, "F1").mark(49, ":|");
+    const auto ws = sheet.build();
+    SteppedTestRun stepped;
+    stepped.settings.start_msr = 8;
+    stepped.start(ws);
+    EXPECT_EQ(stepped.advance(1s), RunProgress::going);
+    EXPECT_EQ(stepped.advance(1s), RunProgress::going);
+    EXPECT_EQ(stepped.clock->now(), 0ns);
+    stepped.control.request_stop();
+    EXPECT_EQ(stepped.advance(1s), RunProgress::over);
+    EXPECT_EQ(stepped.lines().back(), "--- Playback Finished ---");
+}
+
 // A failure at the start ends the run at once, told as a run tells it.
 TEST(SteppedRun, AFailureAtTheStartEndsTheRun) {
     SteppedTestRun stepped;
