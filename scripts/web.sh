@@ -68,7 +68,7 @@ site="$build/site"
 rm -rf "$site"
 mkdir -p "$site/examples"
 cp -R "$root/web/." "$site/"
-rm -rf "$site/core"
+rm -rf "$site/core" "$site/package.json"
 cp "$build/sorvane-core.mjs" "$build/sorvane-core.wasm" "$site/"
 cp "$root/examples/ode_to_joy.xlsx" "$root/examples/sorvane.conf" "$site/examples/"
 if [ -f "$root/scripts/web_synth.sh" ]; then
