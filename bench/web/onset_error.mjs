@@ -12,6 +12,8 @@ import { spawnSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import { gzipSync } from "node:zlib";
+import { decodeSamples, firstLoud, percentiles, soundFontDelays } from "../../tests/web/onsets.mjs";
+import { CHROMIUM, openSynthHarness } from "../../tests/web/page_session.mjs";
 
 const root = fileURLToPath(new URL("../..", import.meta.url));
 let site = process.argv[2];
@@ -21,8 +23,6 @@ if (!site) {
         process.exit(1);
     }
 }
-const { openTestPage } = await import("../../tests/web/browser_page.mjs");
-const { decodeSamples, firstLoud, percentiles, soundFontDelays } = await import("../../tests/web/onsets.mjs");
 
 const SAMPLE_RATE = 48000;
 const LEAD = 0.1;
@@ -57,7 +57,12 @@ for (const time of times) {
     events.bytes.push(0x99, CLAVES, 100, 0x89, CLAVES, 0);
 }
 
-const session = await openTestPage(process.env.CHROMIUM ?? "/usr/bin/chromium", site);
+const chromium = process.env.CHROMIUM ?? CHROMIUM;
+const session = await openSynthHarness(site, { chromium });
+if (!session) {
+    console.error(`no ${chromium}`);
+    process.exit(1);
+}
 try {
     const steps = [{ at: 0, messages: [{ type: "start", lead: LEAD }, events] }];
     const renderStart = performance.now();

@@ -1,6 +1,8 @@
-// Opens the served site in headless chromium and waits for the page to be ready: what the
-// page test and the screenshot share.
+// Opens a page of the served site in headless chromium: what the page test, the
+// synthesizer's test, the browser benchmarks and the screenshot of the page share. No
+// display, sound card or MIDI device needed.
 import { existsSync } from "node:fs";
+import { readFile } from "node:fs/promises";
 import { createRequire } from "node:module";
 import { serveSite } from "./site_server.mjs";
 
@@ -17,33 +19,66 @@ function loadPuppeteer() {
     }
 }
 
-export async function openPage(siteRoot, { chromium = CHROMIUM, width = 1200, height = 900 } = {}) {
+// The site served from `siteRoot` (with `pages` of the caller's own, see serveSite) and
+// `path` opened in a fresh headless chromium; null when there is no `chromium`. The
+// browser lets audio start without a click unless `autoplay` is false, as a person's
+// browser does. `errors` gathers what the page threw, `consoleErrors` what it logged as
+// errors (a missing file among them).
+export async function openSession(siteRoot, {
+    chromium = CHROMIUM, pages = {}, path = "/", width = 1200, height = 900, autoplay = true,
+} = {}) {
     if (!existsSync(chromium)) {
         return null;
     }
-    const site = await serveSite(siteRoot);
-    const browser = await loadPuppeteer().launch({
-        executablePath: chromium,
-        headless: true,
-        // As root chromium runs only without its sandbox; the page is our own.
-        args: ["--no-sandbox", "--autoplay-policy=no-user-gesture-required"],
-    });
+    const site = await serveSite(siteRoot, pages);
+    // As root chromium runs only without its sandbox; the page is our own.
+    const args = ["--no-sandbox"];
+    if (autoplay) {
+        args.push("--autoplay-policy=no-user-gesture-required");
+    }
+    const browser = await loadPuppeteer().launch({ executablePath: chromium, headless: true, args });
     const page = await browser.newPage();
     const errors = [];
+    const consoleErrors = [];
     page.on("pageerror", (error) => errors.push(error.message));
+    page.on("console", (message) => {
+        if (message.type() === "error") {
+            consoleErrors.push(message.text());
+        }
+    });
     await page.setViewport({ width, height });
-    await page.goto(site.url);
-    await page.waitForFunction(() => window.sorvane?.ready, { timeout: 60_000 });
+    await page.goto(site.url + path);
     return {
         page,
+        browser,
+        site,
         errors,
+        consoleErrors,
         // The site stops answering; the page stays open.
         takeSiteAway: () => site.close(),
         async close() {
             await browser.close();
-            site.close();
+            await site.close();
         },
     };
+}
+
+// The page itself, once it is ready (its test hook in place).
+export async function openPage(siteRoot, options = {}) {
+    const session = await openSession(siteRoot, options);
+    await session?.page.waitForFunction(() => window.sorvane?.ready, { timeout: 60_000 });
+    return session;
+}
+
+// A page of its own holding synth_harness.js, which renders what the site's synthesizer
+// makes of messages sent over its port.
+export async function openSynthHarness(siteRoot, options = {}) {
+    const harness = await readFile(new URL("./synth_harness.js", import.meta.url), "utf8");
+    const pages = {
+        "/test.html": '<!doctype html><meta charset="utf-8"><title>Sorvane synthesizer test</title>',
+        "/harness.js": harness,
+    };
+    return openSession(siteRoot, { ...options, pages, path: "/test.html" });
 }
 
 // A workbook opened as a person opens it: through the page's file input.

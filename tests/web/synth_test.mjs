@@ -10,6 +10,7 @@ import { spawnSync } from "node:child_process";
 import { existsSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import { decodeSamples, difference, firstLoud, peak, soundFontDelays } from "./onsets.mjs";
+import { openSynthHarness } from "./page_session.mjs";
 
 const SKIPPED = 77;
 const root = fileURLToPath(new URL("../..", import.meta.url));
@@ -23,7 +24,6 @@ if (built.status !== 0) {
     console.error("scripts/web_synth.sh failed");
     process.exit(1);
 }
-const { openTestPage } = await import("./browser_page.mjs");
 
 const SAMPLE_RATE = 48000;
 const QUANTUM = 128 / SAMPLE_RATE;
@@ -60,7 +60,7 @@ function frameOf(time, { anchor = 0, at = 0, lead = LEAD } = {}) {
     return Math.round((anchor + lead + time - at) * SAMPLE_RATE);
 }
 
-const session = await openTestPage(browserPath, buildDir);
+const session = await openSynthHarness(buildDir, { chromium: browserPath });
 async function render(seconds, steps) {
     const result = await session.page.evaluate(
         async (seconds, steps) => (await import("/harness.js")).render({ sampleRate: 48000, seconds, steps }),
@@ -176,10 +176,10 @@ try {
     );
 
     check(stopped.soundFont.source === "cache", `a second synthesizer reads the SoundFont from the cache (${stopped.soundFont.source})`);
-    check(session.server.requestsOf("/audio/TimGM6mb.sf2") === 1, "the SoundFont is downloaded once");
+    check(session.site.requestsOf("/audio/TimGM6mb.sf2") === 1, "the SoundFont is downloaded once");
     const listed = await session.page.evaluate(async () => (await import("/audio/outputs.js")).listOutputs());
     check(listed[0]?.id === "synth", `the built-in synthesizer comes first among the outputs (${JSON.stringify(listed)})`);
-    const pageErrors = session.errors.filter((error) => !error.includes("404"));
+    const pageErrors = [...session.errors, ...session.consoleErrors].filter((error) => !error.includes("404"));
     check(pageErrors.length === 0, `no errors in the page ${JSON.stringify(pageErrors)}`);
 } finally {
     await session.close();
