@@ -1,6 +1,7 @@
 // The page's core module (sorvane-core.mjs) against the native player, on the sample and on
 // random workbooks (tests/tools/random_sheets.py): what the module checks, exports and plays
-// must be what sorvane-play prints, writes and traces.
+// must be what sorvane-play prints, writes and traces, and the roll it lists for the score
+// view what `sorvane-play --notes` lists.
 //
 //   node web_core_test.mjs NATIVE_PLAYER CORE_MODULE [--workbooks N] [--seed S]
 //
@@ -267,6 +268,89 @@ function compareRun(report, core, player, opened, piece, set, directory) {
             walked.messages.every((m, at) => m.time <= walked.now &&
                 (at === 0 || m.time >= walked.messages[at - 1].time)));
     });
+    return walks[0];
+}
+
+// ---------------------------------------------------------------------------------------
+// The roll and the length the score view and the position panel show
+
+const VOICES_PER_HAND = 10;
+// "R_3" for voice 2, "L_1" for voice 10, as --notes names them.
+const voiceName = (voice) => (voice < VOICES_PER_HAND ? `R_${voice + 1}` : `L_${voice - VOICES_PER_HAND + 1}`);
+
+// "B8" for row 8, column 2.
+function cellAddress(row, column) {
+    let letters = "";
+    for (let left = column; left > 0; left = Math.floor((left - 1) / 26)) {
+        letters = String.fromCharCode(65 + ((left - 1) % 26)) + letters;
+    }
+    return `${letters}${row}`;
+}
+
+const microText = (seconds) => traceLine(seconds, 0x90, 0, 0).split(" ")[0];
+
+function rollRows(notes) {
+    const rows = ["voice,pitch,velocity,on,off,measure,step,cell"];
+    for (let at = 0; at < notes.count; ++at) {
+        rows.push([voiceName(notes.voice[at]), notes.pitch[at], notes.velocity[at],
+            microText(notes.on[at]), microText(notes.off[at]), notes.measure[at], notes.step[at],
+            cellAddress(notes.row[at], notes.column[at])].join(","));
+    }
+    return rows;
+}
+
+// The roll is the note list of `sorvane-play --notes` with the same options; its measures and
+// note steps are where the run (compared with the native trace above) was at each step, and
+// the length is the music the run played, or one pass of its loop.
+function compareRoll(report, core, player, opened, piece, set, directory, walked) {
+    if (set.live) {
+        return;  // the roll is drawn from the settings a run starts with
+    }
+    const what = `${piece.name} / ${piece.sheet} - ${set.label}, roll`;
+    const listed = native(player, ["--conf", CONF, ...set.args, "--notes", piece.workbook,
+        piece.sheet], directory);
+    const roll = core.pieceRoll(opened.workbook, opened.rowMap, piece.sheet, set.settings,
+        set.lang ?? "jp");
+    report.same(`${what}: the notes are --notes'`, lines(listed.stdout), rollRows(roll.notes));
+    report.same(`${what}: fails as --notes does`, listed.status === RUN_FAILURE,
+        roll.failure !== null);
+    const length = core.pieceLength(opened.workbook, opened.rowMap, piece.sheet, set.settings,
+        set.lang ?? "jp");
+    report.same(`${what}: length and roll agree`, [length.known, length.steps],
+        [roll.failure === null && !roll.endless, roll.steps]);
+    if (walked.state !== "over" || walked.outcome.endless) {
+        const secondPass = walked.positions.find((position) => position.pass === 2);
+        if (secondPass && !set.settings.countIn) {
+            report.same(`${what}: the length is one pass of the loop`,
+                microText(secondPass.elapsed), microText(length.seconds));
+        }
+        return;
+    }
+    const { positions } = walked;
+    const measures = [];
+    positions.forEach((p, at) => {
+        const last = measures.at(-1);
+        if (last && last.section === p.section && last.number === p.measure &&
+            last.firstStep + last.steps === p.step) {
+            last.steps += 1;
+        } else {
+            measures.push({ section: p.section, number: p.measure, firstStep: p.step, steps: 1,
+                stepsBefore: at, start: microText(p.time) });
+        }
+    });
+    const m = roll.measures;
+    report.same(`${what}: the measures are those the run played`, measures,
+        [...m.number].map((number, at) => ({ section: m.section[at], number,
+            firstStep: m.firstStep[at], steps: m.steps[at], stepsBefore: m.stepsBefore[at],
+            start: microText(m.start[at]) })));
+    const n = roll.notes;
+    const misplaced = [...n.onStep].filter((step, at) => positions[step]?.measure !== n.measure[at] ||
+        positions[step]?.step !== n.step[at] || n.offStep[at] < step || n.offStep[at] > roll.steps);
+    report.same(`${what}: each note on the step the run struck it`, [], misplaced);
+    if (walked.outcome.failure === null && !set.settings.countIn) {
+        report.same(`${what}: the length is the music the run played`,
+            microText(walked.outcome.played), microText(length.seconds));
+    }
 }
 
 // A pause holds before a sounded step: the notes sounding end at once and sound again on
@@ -480,7 +564,8 @@ async function main(argv) {
             const opened = { workbook, rowMap };
             compareChecksAndExports(report, core, nativePlayer, opened, piece, directory);
             for (const set of runSettings(piece, instruments)) {
-                compareRun(report, core, nativePlayer, opened, piece, set, directory);
+                const walked = compareRun(report, core, nativePlayer, opened, piece, set, directory);
+                compareRoll(report, core, nativePlayer, opened, piece, set, directory, walked);
             }
             if (piece === SAMPLE) {
                 comparePauseAndStop(report, core, nativePlayer, opened, directory);

@@ -27,6 +27,11 @@ val float64_array(const std::vector<double>& values) {
     return val::global("Float64Array").new_(view);
 }
 
+val int32_array(const std::vector<std::int32_t>& values) {
+    const val view(emscripten::typed_memory_view(values.size(), values.data()));
+    return val::global("Int32Array").new_(view);
+}
+
 val string_array(const std::vector<std::string>& strings) {
     val array = val::array();
     for (const std::string& text : strings) {

@@ -3,6 +3,7 @@
 #include <emscripten/val.h>
 
 #include <chrono>
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -29,6 +30,8 @@ std::string bytes_from(const emscripten::val& array);
 emscripten::val uint8_array(std::string_view bytes);
 // A new Float64Array holding `values`.
 emscripten::val float64_array(const std::vector<double>& values);
+// A new Int32Array holding `values`.
+emscripten::val int32_array(const std::vector<std::int32_t>& values);
 // A JavaScript array of strings.
 emscripten::val string_array(const std::vector<std::string>& strings);
 

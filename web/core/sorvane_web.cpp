@@ -17,6 +17,7 @@
 #include "midi/instruments.h"
 #include "performance/run_control.h"
 #include "performance/run_host.h"
+#include "piece_roll_values.h"
 #include "score/row_map_file.h"
 #include "texts/interface_texts.h"
 #include "web_run.h"
@@ -106,6 +107,8 @@ EMSCRIPTEN_BINDINGS(sorvane_core) {
     emscripten::function("openWorkbook", &openWorkbook);
     emscripten::function("checkSheet", &checkSheet);
     emscripten::function("exportMidi", &exportMidi);
+    emscripten::function("pieceRoll", &pieceRoll);
+    emscripten::function("pieceLength", &pieceLength);
     emscripten::class_<Run>("Run")
         .constructor(&make_run, emscripten::allow_raw_pointers())
         .function("advance", &Run::advance)

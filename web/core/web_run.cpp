@@ -42,11 +42,13 @@ val position_object(const RecordedPosition& recorded) {
     const performance::RunPosition& where = recorded.where;
     val position = val::object();
     position.set("time", seconds(recorded.time));
+    position.set("section", static_cast<double>(where.section));
     position.set("measure", static_cast<double>(where.measure));
     position.set("step", static_cast<double>(where.step));
     position.set("elapsed", seconds(where.elapsed));
     position.set("pass", static_cast<double>(where.pass));
     position.set("passElapsed", seconds(where.pass_elapsed));
+    position.set("timeThrough", static_cast<double>(where.time_through));
     return position;
 }
 
