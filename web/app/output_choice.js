@@ -9,7 +9,7 @@ export class OutputChoice {
     constructor(select) {
         this.select = select;
         this.audio = null;
-        this.opened = null;  // {id, output}
+        this.opened = null;  // {id, opening, output, handed}
         this.audioContext = null;
         this.names = {};
         this.withMidi = false;
@@ -45,45 +45,99 @@ export class OutputChoice {
 
     // The port of the output to play through, opened when first asked for (null when the
     // Worker holds it already); a changed choice closes the one before. Called from the
-    // click that plays, so that the browser lets the synthesizer's audio start.
+    // click that plays, so that the browser lets the synthesizer's audio start; a Play that
+    // comes while the warm-up still opens the synthesizer waits for that same opening.
     async port({ virtualStep } = {}) {
         const id = virtualStep ? `${this.audio.VIRTUAL_ID}@${virtualStep}` : this.select.value;
-        if (this.opened && this.opened.id === id) {
+        const opened = this.#open(id, virtualStep);
+        await opened.opening;
+        if (opened !== this.opened) {
+            throw new Error("closed while it opened");
+        }
+        if (opened.handed) {
             return null;
         }
-        this.close();
-        let output;
-        if (virtualStep) {
-            output = await this.audio.openOutput(this.audio.VIRTUAL_ID, { step: virtualStep });
-        } else if (id === NONE || !this.audio) {
-            output = openClockOutput();
-        } else {
-            if (id === this.audio.SYNTH_ID && !this.audioContext) {
-                this.audioContext = new AudioContext();
-            }
-            this.audioContext?.resume();
-            output = await this.audio.openOutput(id, { audioContext: this.audioContext, names: this.names });
+        opened.handed = true;
+        return opened.output.port;
+    }
+
+    // Opens the synthesizer ahead of the first Play when it is the one chosen: reading and
+    // parsing its SoundFont takes a few hundred milliseconds. Called at the page's first
+    // gesture, the earliest a browser lets its audio start. A failure is left for the Play
+    // that tries again to report.
+    warmUp() {
+        if (this.opened === null && this.choosesSynthesizer()) {
+            this.#open(this.select.value).opening.catch(() => {});
         }
-        this.opened = { id, output };
-        return output.port;
+    }
+
+    // The output `id`, opening or open: {id, opening, output, handed}.
+    #open(id, virtualStep) {
+        if (this.opened?.id === id) {
+            return this.opened;
+        }
+        this.close();
+        const opened = { id, opening: null, output: null, handed: false };
+        opened.opening = this.#create(id, virtualStep).then(
+            (output) => {
+                opened.output = output;
+                if (opened !== this.opened) {
+                    output.close?.();  // the choice changed while it opened
+                }
+            },
+            (error) => {
+                if (opened === this.opened) {
+                    this.opened = null;  // the next Play tries again
+                }
+                throw error;
+            },
+        );
+        this.opened = opened;
+        return opened;
+    }
+
+    async #create(id, virtualStep) {
+        if (virtualStep) {
+            return this.audio.openOutput(this.audio.VIRTUAL_ID, { step: virtualStep });
+        }
+        if (id === NONE || !this.audio) {
+            return openClockOutput();
+        }
+        if (id === this.audio.SYNTH_ID && !this.audioContext) {
+            this.audioContext = new AudioContext();
+        }
+        this.audioContext?.resume();
+        return this.audio.openOutput(id, { audioContext: this.audioContext, names: this.names });
     }
 
     choosesSynthesizer() {
         return this.audio !== null && this.select.value === this.audio.SYNTH_ID;
     }
 
+    // The chosen output is open and ready: a Play need not wait for it.
     isOpen() {
-        return this.opened !== null && this.opened.id === this.select.value;
+        return this.opened?.output != null && this.opened.id === this.select.value;
+    }
+
+    // The opened output, once it is open (a test or benchmark waits for the synthesizer).
+    async whenOpen() {
+        while (this.opened === null) {
+            await new Promise((resolve) => setTimeout(resolve, 5));
+        }
+        const opened = this.opened;
+        await opened.opening;
+        return opened.output;
     }
 
     // What the virtual output received, for a test.
     received() {
-        return this.opened?.output.received?.() ?? [];
+        return this.opened?.output?.received?.() ?? [];
     }
 
+    // An output still opening is closed as soon as it is open.
     close() {
         if (this.opened) {
-            this.opened.output.close?.();
+            this.opened.output?.close?.();
             this.opened = null;
         }
     }

@@ -32,6 +32,9 @@ export function offerTestHook(page) {
         untilEnded: () => run.ended,
         // Every message the virtual output received: {time, bytes, atOnce}.
         received: () => page.outputs.received(),
+        // Where the next Note On of the built-in synthesizer sounds, once the synthesizer is
+        // open (synth_output.js, nextNoteOn): for the first-note benchmark.
+        nextNoteOn: async () => (await page.outputs.whenOpen()).nextNoteOn(),
         check: () => page.sheetActions.check(),
         // The bytes of the MIDI file the Download button saves, as plain numbers.
         async exportMidi() {

@@ -61,6 +61,25 @@ export async function createSynthOutput(audioContext, soundFontUrl = DEFAULT_SOU
             fetchMilliseconds: fetched - loadStart,
             readyMilliseconds: performance.now() - loadStart,
         },
+        // Where the next Note On the synthesizer renders falls: the context's time of its
+        // frame, the page's performance time the listener hears it at (where the context can
+        // tell), and how late it was on the frame of its run time, in seconds. For the
+        // first-note benchmark; the worklet reports nothing unless asked.
+        nextNoteOn() {
+            return new Promise((resolve) => {
+                node.port.onmessage = (event) => {
+                    if (event.data.type === "noteOn") {
+                        const contextTime = event.data.frame / audioContext.sampleRate;
+                        resolve({
+                            contextTime,
+                            performanceTime: performanceTimeOf(audioContext, contextTime),
+                            late: event.data.lateFrames / audioContext.sampleRate,
+                        });
+                    }
+                };
+                node.port.postMessage({ type: "reportNoteOn" });
+            });
+        },
         close() {
             node.port.postMessage({ type: "close" });
             node.disconnect();
@@ -68,6 +87,16 @@ export async function createSynthOutput(audioContext, soundFontUrl = DEFAULT_SOU
             channel.port1.close();
         },
     };
+}
+
+// The performance.now() at which the listener hears `contextTime`, null where the context
+// does not say (an OfflineAudioContext).
+function performanceTimeOf(audioContext, contextTime) {
+    const stamp = audioContext.getOutputTimestamp?.();
+    if (!stamp || !stamp.performanceTime) {
+        return null;
+    }
+    return stamp.performanceTime + (contextTime - stamp.contextTime) * 1000;
 }
 
 // The worklet parses the SoundFont itself: the bytes are moved to it, not copied.

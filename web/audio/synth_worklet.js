@@ -26,6 +26,7 @@ class SynthProcessor extends AudioWorkletProcessor {
     #message = [0, 0, 0];
     #spareChannel = null;
     #open = true;
+    #noteOnWanted = false; // a benchmark asked where the next Note On sounds
 
     constructor() {
         super();
@@ -43,6 +44,9 @@ class SynthProcessor extends AudioWorkletProcessor {
             case "close":
                 this.#open = false;
                 this.#runPort?.close();
+                break;
+            case "reportNoteOn":
+                this.#noteOnWanted = true;
                 break;
         }
     }
@@ -136,6 +140,9 @@ class SynthProcessor extends AudioWorkletProcessor {
                         break;
                     }
                     const packed = this.#queue.take();
+                    if (this.#noteOnWanted) {
+                        this.#reportNoteOn(packed, start + position, position - due);
+                    }
                     this.#playBytes(statusOf(packed), firstDataOf(packed), secondDataOf(packed));
                 }
                 this.#synth.process(left, right, position, end - position);
@@ -145,6 +152,15 @@ class SynthProcessor extends AudioWorkletProcessor {
         this.#renderedUntil = start + length;
         this.#tick(length);
         return true;
+    }
+
+    // The frame a Note On sounds on and how many frames after its own it came: what the
+    // first-note benchmark measures, asked for once a time.
+    #reportNoteOn(packed, frame, lateFrames) {
+        if ((statusOf(packed) & 0xf0) === 0x90 && secondDataOf(packed) > 0) {
+            this.#noteOnWanted = false;
+            this.port.postMessage({ type: "noteOn", frame, lateFrames });
+        }
     }
 
     #tick(length) {
