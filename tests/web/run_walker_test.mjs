@@ -12,7 +12,7 @@ import { dirname, join } from "node:path";
 import { pathToFileURL } from "node:url";
 
 const [modulePath, player, sourceDir] = process.argv.slice(2);
-const { RunWalker, SCHEDULE_AHEAD, START_LEAD } =
+const { RESUME_LEAD, RunWalker, SCHEDULE_AHEAD, START_LEAD } =
     await import(pathToFileURL(join(sourceDir, "web/app/run_walker.js")).href);
 const CONF = join(sourceDir, "examples/sorvane.conf");
 const SAMPLE = join(sourceDir, "examples/ode_to_joy.xlsx");
@@ -149,12 +149,27 @@ const expected = nativeRun();
 {
     const { port, walker } = walkerOn(core, opened, rowMap);
     walker.start(30);
+    const withStart = port.timed().length;
     walker.tick(30.01);
     walker.tick(30.02);
     const afterStale = port.timed().length;
-    walker.tick(-START_LEAD + TICK);
-    expect("ticks of the old time walk nothing", afterStale, 0);
-    expect("the new time walks the first step", port.timed().length > 0, true);
+    walker.tick(expected.stepStarts[1] - STEP_TIE);
+    expect("ticks of the old time walk nothing", afterStale, withStart);
+    expect("the new time walks the next step", port.timed().length > withStart, true);
+    walker.stop();
+}
+
+// The first steps go right behind the start, before the output's first tick, so that a short
+// lead has them in time: those starting before the horizon the output's first time gives.
+{
+    const { port, walker } = walkerOn(core, opened, rowMap);
+    walker.start(null);
+    const horizon = SCHEDULE_AHEAD - START_LEAD;
+    const nextStep = expected.stepStarts.find((start) => start >= horizon);
+    expect("the start goes first", port.sent[0]?.type, "start");
+    // The next step's own messages begin a tie before its first Note On.
+    expect("the steps before the first horizon go with the start", port.timed(),
+        expected.times.filter((time) => time < nextStep - 1.5 * STEP_TIE));
     walker.stop();
 }
 {
@@ -191,10 +206,10 @@ const expected = nativeRun();
     }
     expect("nothing is walked while paused", port.sent.length, sentWhilePaused);
     walker.resume();
-    expect("a resume rebases the output at the pause", port.sent.at(-1), { type: "rebase", at: heldAt, lead: START_LEAD });
+    expect("a resume rebases the output at the pause", port.sent.at(-1), { type: "rebase", at: heldAt, lead: RESUME_LEAD });
     walker.tick(time + 2.01);  // a tick of the old time still on its way
     expect("ticks from before the rebase walk nothing", port.sent.length, sentWhilePaused + 1);
-    for (time = heldAt - START_LEAD; !told.some((m) => m.type === "ended"); time += TICK) {
+    for (time = heldAt - RESUME_LEAD; !told.some((m) => m.type === "ended"); time += TICK) {
         walker.tick(time);
     }
     expect("paused and resumed, the lines are the native run's", lines(), expected.lines);

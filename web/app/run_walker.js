@@ -8,9 +8,17 @@ import { SoundingNotes } from "./sounding_notes.js";
 // their frame, yet keeps what a Pause, Stop or speed change cannot reach any more (the
 // steps already handed to the output) to well under one step of a usual piece.
 export const SCHEDULE_AHEAD = 0.06;
-// Run time 0 falls this far after Play and a resume, so that the first step is placed in
-// time rather than late.
-export const START_LEAD = 0.1;
+// Run time 0 falls this far after Play, so that the first step is placed in time rather
+// than late. The run's first steps go to the output right behind the start (walked before
+// it is sent, not on the output's first tick), so the lead only has to cover the output
+// taking the two messages in different turns: the synthesizer anchors the start at the
+// next render quantum, and its thread may render a device buffer's quanta (10-20 ms) in
+// between. The opened output is already running: the synthesizer's context started when it
+// opened, the Web MIDI relay and the clock output keep the page's time.
+export const START_LEAD = 0.04;
+// A resume rebases the output and waits for its tick before walking on, a round trip from
+// the output to the Worker and back within the lead.
+export const RESUME_LEAD = 0.1;
 // After a start or a rebase, the output's ticks of the timeline before may still be on
 // their way: they read at least the last time heard, and are passed over. A new timeline
 // that itself begins at or beyond that time (an output whose time leaps) is taken after
@@ -62,7 +70,14 @@ export class RunWalker {
     // `lastHeard`: the output's time last heard, by an earlier run or none.
     start(lastHeard) {
         this.gate.restart(lastHeard);
+        let first = null;
+        this.guard(() => {
+            first = this.run.advance(SCHEDULE_AHEAD - START_LEAD);
+        });
         this.port.postMessage({ type: "start", lead: START_LEAD });
+        if (first) {
+            this.take(first);
+        }
     }
 
     // The output's time, from its port.
@@ -93,7 +108,7 @@ export class RunWalker {
         }
         this.state = "going";
         this.gate.restart(this.heard);
-        this.port.postMessage({ type: "rebase", at: this.now, lead: START_LEAD });
+        this.port.postMessage({ type: "rebase", at: this.now, lead: RESUME_LEAD });
         this.tell({ type: "state", state: "playing" });
     }
 
@@ -134,19 +149,22 @@ export class RunWalker {
     }
 
     walk(until) {
-        this.guard(() => {
-            const result = this.run.advance(until);
-            this.now = result.now;
-            this.send(result);
-            this.waitingLines.push(...result.lines);
-            this.waitingPositions.push(...result.positions);
-            if (result.state !== this.state) {
-                this.state = result.state;
-                if (result.state === "paused") {
-                    this.tell({ type: "state", state: "paused" });
-                }
+        this.guard(() => this.take(this.run.advance(until)));
+    }
+
+    // What one advance of the run gave: its messages sent, its lines and positions kept
+    // until the output reaches them.
+    take(result) {
+        this.now = result.now;
+        this.send(result);
+        this.waitingLines.push(...result.lines);
+        this.waitingPositions.push(...result.positions);
+        if (result.state !== this.state) {
+            this.state = result.state;
+            if (result.state === "paused") {
+                this.tell({ type: "state", state: "paused" });
             }
-        });
+        }
     }
 
     // Messages in time go as they are; a pause's at-once messages go in time too, at the
