@@ -49,6 +49,7 @@ export class OutputChoice {
     // comes while the warm-up still opens the synthesizer waits for that same opening.
     async port({ virtualStep } = {}) {
         const id = virtualStep ? `${this.audio.VIRTUAL_ID}@${virtualStep}` : this.select.value;
+        this.#resume();
         const opened = this.#open(id, virtualStep);
         await opened.opening;
         if (opened !== this.opened) {
@@ -61,14 +62,30 @@ export class OutputChoice {
         return opened.output.port;
     }
 
-    // Opens the synthesizer ahead of the first Play when it is the one chosen: reading and
-    // parsing its SoundFont takes a few hundred milliseconds. Called at the page's first
-    // gesture, the earliest a browser lets its audio start. A failure is left for the Play
-    // that tries again to report.
+    // Opens the synthesizer ahead of the first Play when it is the one chosen: making its
+    // AudioContext, loading its worklet, reading and parsing its SoundFont take a few hundred
+    // milliseconds. Called at the page's first gesture, the earliest a browser lets its
+    // audio start; a synthesizer prepared on loading is started. A failure is left for the
+    // Play that tries again to report.
     warmUp() {
+        this.#resume();
         if (this.opened === null && this.choosesSynthesizer()) {
             this.#open(this.select.value).opening.catch(() => {});
         }
+    }
+
+    // On loading, a returning visitor's synthesizer, whose SoundFont is kept and downloads
+    // nothing, opens at once on an AudioContext that stays suspended (silent, no device
+    // open) until the first gesture starts it: that gesture then has only to start it.
+    async prepare() {
+        if (this.opened === null && this.choosesSynthesizer() && await this.audio.soundFontIsKept()) {
+            this.warmUp();
+        }
+    }
+
+    // A browser starts an AudioContext only after a gesture; asked before, it starts it then.
+    #resume() {
+        this.audioContext?.resume().catch(() => {});
     }
 
     // The output `id`, opening or open: {id, opening, output, handed}.
@@ -106,7 +123,7 @@ export class OutputChoice {
         if (id === this.audio.SYNTH_ID && !this.audioContext) {
             this.audioContext = new AudioContext();
         }
-        this.audioContext?.resume();
+        this.#resume();
         return this.audio.openOutput(id, { audioContext: this.audioContext, names: this.names });
     }
 

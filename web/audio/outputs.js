@@ -6,11 +6,11 @@
 // loudness itself.
 
 import { createMidiOutput, isMidiOutputId, listMidiOutputs } from "./midi_output.js";
-import { SYNTH_NAME, createSynthOutput } from "./synth_output.js";
+import { SYNTH_NAME, createSynthOutput, soundFontIsKept } from "./synth_output.js";
 import { VIRTUAL_ID, VIRTUAL_NAME, createVirtualOutput } from "./virtual_output.js";
 
 export const SYNTH_ID = "synth";
-export { VIRTUAL_ID };
+export { VIRTUAL_ID, soundFontIsKept };
 
 // [{id, name}]; `names` gives the synthesizer's and the virtual output's names in the
 // page's language.

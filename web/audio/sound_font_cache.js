@@ -30,6 +30,12 @@ export async function loadSoundFont(url) {
     return { bytes: await response.arrayBuffer(), source: "network" };
 }
 
+// Whether the bytes at `url` are kept: reading them then downloads nothing.
+export async function isSoundFontKept(url) {
+    const cache = await openCache();
+    return (await cache?.match(new URL(url, globalThis.location?.href).href)) !== undefined;
+}
+
 // The Cache API exists only in secure contexts (https, localhost).
 async function openCache() {
     if (!globalThis.caches) {

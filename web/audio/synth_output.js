@@ -1,7 +1,7 @@
 // The built-in synthesizer as an output: the worklet of synth_worklet.js (bundled as
 // synth-worklet.js beside this file) with the SoundFont, behind the port of docs/web.md.
 
-import { loadSoundFont } from "./sound_font_cache.js";
+import { isSoundFontKept, loadSoundFont } from "./sound_font_cache.js";
 
 export const SYNTH_NAME = "Built-in synthesizer";
 export const DEFAULT_SOUND_FONT_URL = new URL("./TimGM6mb.sf2", import.meta.url).href;
@@ -16,6 +16,12 @@ function loadWorklet(audioContext, url) {
         workletLoads.set(audioContext, audioContext.audioWorklet.addModule(url));
     }
     return workletLoads.get(audioContext);
+}
+
+// Whether the SoundFont is kept from an earlier visit, so that opening the synthesizer
+// downloads nothing.
+export function soundFontIsKept(soundFontUrl = DEFAULT_SOUND_FONT_URL) {
+    return isSoundFontKept(soundFontUrl);
 }
 
 // Resolves once the synthesizer can sound: its module loaded and its SoundFont read.
