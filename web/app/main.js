@@ -228,6 +228,7 @@ async function start() {
         return;
     }
     $("loading").hidden = true;
+    outputs.prepare();
     offerOffline((key) => log.add(texts[key]));
     offerTestHook({
         run, log, workbooks, outputs, sheetActions, setLanguage, play,
