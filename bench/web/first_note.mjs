@@ -4,7 +4,9 @@
 // sheet is listed, played with a click on Play on the built-in synthesizer. The time runs
 // from the click that opens the sample to the moment the first note sounds: the frame of
 // the first Note On the synthesizer renders, on the page's clock (AudioContext's output
-// timestamp). Prints each run, then p50 and max of the whole and of its parts.
+// timestamp). Prints each run, then p50 and max of the whole and of its parts. The page's
+// share leaves out the benchmark's own reaction (from the sheet listed to its click on Play:
+// puppeteer's round trips to the browser), which a visitor's reaction replaces.
 //   node bench/web/first_note.mjs [SITE [RUNS]]     (default build-web/site, 7 runs)
 // CHROMIUM names the browser (default /usr/bin/chromium). The browser asks for a click
 // before audio starts, as a visitor's does.
@@ -24,7 +26,10 @@ const SETTLE_MILLISECONDS = 500;
 // In the page: the performance time of each pointerdown, and of the sheet's first listing.
 function watchThePage() {
     window.bench = { downs: [], listed: null };
-    document.addEventListener("pointerdown", () => window.bench.downs.push(performance.now()), { capture: true });
+    document.addEventListener("pointerdown", (event) => window.bench.downs.push({
+        time: performance.now(),
+        target: event.target.id,
+    }), { capture: true });
     const sheets = document.getElementById("sheet-list");
     new MutationObserver(() => {
         if (window.bench.listed === null && sheets.options.length > 0) {
@@ -34,17 +39,30 @@ function watchThePage() {
     window.bench.firstNote = window.sorvane.nextNoteOn();
 }
 
+// The middle of a button, where the mouse clicks it.
+async function middleOf(page, selector) {
+    const box = await (await page.$(selector)).boundingBox();
+    return [box.x + box.width / 2, box.y + box.height / 2];
+}
+
 async function oneRun(page) {
     await page.reload();
     await page.waitForFunction(() => window.sorvane?.ready, { timeout: 60_000 });
     await new Promise((resolve) => setTimeout(resolve, SETTLE_MILLISECONDS));
     await page.evaluate(watchThePage);
+    // Found beforehand, so that the click on Play is a mouse's press and release alone.
+    const play = await middleOf(page, "#play");
     await page.click("#open-sample");
     await page.waitForFunction((sheet) => window.sorvane.sheetNames().includes(sheet),
         { polling: "mutation" }, SHEET);
-    await page.click("#play");
+    await page.mouse.click(...play);
     const note = await page.evaluate(() => window.bench.firstNote);
-    const { downs: [open, play], listed } = await page.evaluate(() => window.bench);
+    const { downs, listed } = await page.evaluate(() => window.bench);
+    const clicked = downs.map((down) => down.target).join(", ");
+    if (clicked !== "open-sample, play") {
+        throw new Error(`the clicks fell on ${clicked}`);
+    }
+    const [open, played] = downs.map((down) => down.time);
     const waited = (await page.evaluate(() => window.sorvane.logLines()))
         .includes(await page.evaluate(() => window.sorvane.texts().msg_synth_starting));
     await page.click("#stop");
@@ -54,9 +72,10 @@ async function oneRun(page) {
     }
     return {
         total: note.performanceTime - open,
+        share: listed - open + note.performanceTime - played,
         listing: listed - open,
-        reaction: play - listed,
-        playing: note.performanceTime - play,
+        reaction: played - listed,
+        playing: note.performanceTime - played,
         late: note.late * 1000,
         waited,
     };
@@ -85,10 +104,12 @@ try {
         const { p50, max } = percentiles(results.map((result) => result[key]));
         return `p50 ${p50.toFixed(0)} ms, max ${max.toFixed(0)} ms`;
     };
-    console.log(`open → first note: ${summary("total")} (goal ${GOAL_MILLISECONDS} ms)`);
+    console.log(`open → first note: ${summary("total")}`);
     console.log(`  open → sheet listed: ${summary("listing")}`);
-    console.log(`  sheet listed → Play (the benchmark's click): ${summary("reaction")}`);
+    console.log(`  sheet listed → Play (the benchmark's reaction): ${summary("reaction")}`);
     console.log(`  Play → first note: ${summary("playing")}`);
+    console.log(`the page's share (open → listed, Play → first note): ${summary("share")} ` +
+        `(goal ${GOAL_MILLISECONDS} ms)`);
     const errors = [...session.errors, ...session.consoleErrors];
     if (errors.length > 0) {
         console.log(`the page said: ${errors.join(" | ")}`);
