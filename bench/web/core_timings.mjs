@@ -4,9 +4,9 @@
 //   node bench/web/core_timings.mjs [CORE_MODULE [WORKBOOK SHEET]]
 // The defaults: build-web/sorvane-core.mjs, and the sample score.
 import { readFileSync } from "node:fs";
-import { createRequire } from "node:module";
 import { dirname, join, resolve } from "node:path";
-import { fileURLToPath, pathToFileURL } from "node:url";
+import { fileURLToPath } from "node:url";
+import { importCore } from "../../tests/web/core_module.mjs";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "..", "..");
 const [moduleArg, workbookArg, sheet = "Ode to Joy"] = process.argv.slice(2);
@@ -33,15 +33,10 @@ function firstAndFastest(call) {
     return `first ${milliseconds(times[0])}, then ${milliseconds(Math.min(...times.slice(1)))}`;
 }
 
-// The module's loader reaches for CommonJS's require and __dirname under node, and is given
-// the wasm, which node cannot fetch from a file.
-globalThis.require = createRequire(import.meta.url);
-globalThis.__dirname = dirname(modulePath);
 const loading = performance.now();
-const { default: createSorvane } = await import(pathToFileURL(modulePath).href);
-const wasm = readFileSync(modulePath.replace(/\.mjs$/, ".wasm"));
+const instantiate = await importCore(modulePath);
 const instantiating = performance.now();
-const core = await createSorvane({ wasmBinary: wasm });
+const core = await instantiate();
 console.log(`importing the module: ${milliseconds(instantiating - loading)}, compiling and ` +
     `instantiating the wasm: ${milliseconds(performance.now() - instantiating)}`);
 

@@ -4,13 +4,7 @@
 // the time told holds after it, and a browser without MIDI lists no outputs.
 //   node tests/web/midi_output_test.mjs
 
-const failures = [];
-function check(condition, text) {
-    console.log(`${condition ? "ok  " : "FAIL"} ${text}`);
-    if (!condition) {
-        failures.push(text);
-    }
-}
+import { check, finish } from "./verdicts.mjs";
 
 // Each case loads the module afresh: it keeps the MIDIAccess it was given.
 let loads = 0;
@@ -143,7 +137,4 @@ check(
 );
 output.close();
 
-if (failures.length > 0) {
-    console.log(`${failures.length} check(s) failed`);
-    process.exit(1);
-}
+finish();

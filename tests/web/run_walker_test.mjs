@@ -7,9 +7,10 @@
 //   node tests/web/run_walker_test.mjs SORVANE_CORE_MJS NATIVE_SORVANE_PLAY SOURCE_DIR
 import { spawnSync } from "node:child_process";
 import { readFileSync } from "node:fs";
-import { createRequire } from "node:module";
-import { dirname, join } from "node:path";
+import { join } from "node:path";
 import { pathToFileURL } from "node:url";
+import { importCore } from "./core_module.mjs";
+import { expect, finish } from "./verdicts.mjs";
 
 const [modulePath, player, sourceDir] = process.argv.slice(2);
 const { RESUME_LEAD, RunWalker, SCHEDULE_AHEAD, START_LEAD } =
@@ -25,25 +26,6 @@ const STEP_SPREAD = 0.02;
 const STEP_TIE = 0.001;
 // Steps' Note Ons further apart than this belong to different steps.
 const STEP_GAP = 0.05;
-const failures = [];
-
-function expect(what, actual, expected) {
-    const same = JSON.stringify(actual) === JSON.stringify(expected);
-    console.log(`${same ? "ok" : "FAIL"} ${what}`);
-    if (!same) {
-        failures.push(what);
-        console.log(`  expected: ${JSON.stringify(expected).slice(0, 1500)}`);
-        console.log(`  actual:   ${JSON.stringify(actual).slice(0, 1500)}`);
-    }
-}
-
-async function loadCore() {
-    // The module reaches for require and __dirname under node, and would fetch its wasm.
-    globalThis.require = createRequire(import.meta.url);
-    globalThis.__dirname = dirname(modulePath);
-    const { default: createSorvane } = await import(pathToFileURL(modulePath).href);
-    return createSorvane({ wasmBinary: readFileSync(modulePath.replace(/\.mjs$/, ".wasm")) });
-}
 
 // The native run: its lines, its messages' times from the trace, and the times its sounded
 // steps start (the first Note On of each, as the trace shows them).
@@ -100,7 +82,7 @@ function walkerOn(core, opened, rowMap) {
     return { port, told, walker, lines: () => told.filter((m) => m.type === "line").map((m) => m.text) };
 }
 
-const core = await loadCore();
+const core = await (await importCore(modulePath))();
 const rowMap = core.loadRowMap(readFileSync(CONF, "utf8"), "en").rowMap;
 const opened = core.openWorkbook(new Uint8Array(readFileSync(SAMPLE)));
 const expected = nativeRun();
@@ -254,4 +236,4 @@ for (const step of [4, 20]) {
     expect("nothing is walked after a stop", port.sent.length, sent);
 }
 
-process.exit(failures.length === 0 ? 0 : 1);
+finish();

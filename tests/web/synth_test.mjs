@@ -11,6 +11,7 @@ import { existsSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import { decodeSamples, difference, firstLoud, peak, soundFontDelays } from "./onsets.mjs";
 import { openSynthHarness } from "./page_session.mjs";
+import { check, finish } from "./verdicts.mjs";
 
 const SKIPPED = 77;
 const root = fileURLToPath(new URL("../..", import.meta.url));
@@ -33,14 +34,6 @@ const TOLERANCE_FRAMES = Math.round(0.001 * SAMPLE_RATE);
 // sound before the first note is exact silence.
 const SET_UP = [0xb0, 91, 0, 0xb0, 93, 0, 0xc0, 0, 0];
 const NOTE_LENGTH = 0.08;
-
-const failures = [];
-function check(condition, text) {
-    console.log(`${condition ? "ok  " : "FAIL"} ${text}`);
-    if (!condition) {
-        failures.push(text);
-    }
-}
 
 // The messages of notes [{time, key, velocity?, length?}] after the set-up, as a run sends
 // them.
@@ -185,7 +178,4 @@ try {
     await session.close();
 }
 
-if (failures.length > 0) {
-    console.log(`${failures.length} check(s) failed`);
-    process.exit(1);
-}
+finish();
