@@ -69,12 +69,12 @@ const output = await midi.createMidiOutput("midi:a");
 const messages = listen(output.port);
 
 // A program change (two bytes), a note due within the relay's reach and one 0.5 s on,
-// beyond it.
+// beyond it, carried by the start as a run sends its first steps.
 const lead = 0.05;
 const before = performance.now();
-output.port.postMessage({ type: "start", lead });
 output.port.postMessage({
-    type: "events",
+    type: "start",
+    lead,
     times: Float64Array.from([0, 0.01, 0.0371, 0.5]),
     bytes: Uint8Array.from([0xc0, 5, 0, 0x90, 60, 100, 0x80, 60, 0, 0x90, 64, 100]),
 });

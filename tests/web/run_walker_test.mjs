@@ -69,7 +69,7 @@ function recordingPort() {
             this.sent.push(message);
         },
         timed() {
-            return this.sent.filter((message) => message.type === "events").flatMap((message) => [...message.times]);
+            return this.sent.filter((message) => message.times).flatMap((message) => [...message.times]);
         },
     };
 }
@@ -141,16 +141,17 @@ const expected = nativeRun();
     walker.stop();
 }
 
-// The first steps go right behind the start, before the output's first tick, so that a short
-// lead has them in time: those starting before the horizon the output's first time gives.
+// The first steps go with the start itself, before the output's first tick, so that they
+// are in time whatever the lead: those starting before the horizon the output's first time
+// gives.
 {
     const { port, walker } = walkerOn(core, opened, rowMap);
     walker.start(null);
     const horizon = SCHEDULE_AHEAD - START_LEAD;
     const nextStep = expected.stepStarts.find((start) => start >= horizon);
-    expect("the start goes first", port.sent[0]?.type, "start");
+    expect("the start is all that is sent before a tick", port.sent.map((message) => message.type), ["start"]);
     // The next step's own messages begin a tie before its first Note On.
-    expect("the steps before the first horizon go with the start", port.timed(),
+    expect("the steps before the first horizon go with the start", [...port.sent[0].times],
         expected.times.filter((time) => time < nextStep - 1.5 * STEP_TIE));
     walker.stop();
 }

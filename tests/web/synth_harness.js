@@ -28,7 +28,8 @@ function toBase64(samples) {
 
 // `steps`: [{at, messages}]; at local time `at` (seconds of the context, a multiple of the
 // render quantum; 0 before rendering starts) the messages go to the port, and rendering goes
-// on once the output has taken them in. Message `events` is {type, times: [..], bytes: [..]}.
+// on once the output has taken them in. A message's times and bytes are plain arrays
+// ({type: "events", times: [..], bytes: [..]}).
 // Gives the left channel (base64 of its float samples) and the run times the output told.
 export async function render({ sampleRate, seconds, steps }) {
     const context = new OfflineAudioContext(2, Math.round(seconds * sampleRate), sampleRate);
@@ -43,13 +44,14 @@ export async function render({ sampleRate, seconds, steps }) {
     let syncs = 0;
     const send = async (messages) => {
         for (const message of messages) {
-            if (message.type === "events") {
-                port.postMessage({ type: "events", times: Float64Array.from(message.times), bytes: Uint8Array.from(message.bytes) });
-            } else if (message.type === "atOnce") {
-                port.postMessage({ type: "atOnce", bytes: Uint8Array.from(message.bytes) });
-            } else {
-                port.postMessage(message);
+            const typed = { ...message };
+            if (message.times) {
+                typed.times = Float64Array.from(message.times);
             }
+            if (message.bytes) {
+                typed.bytes = Uint8Array.from(message.bytes);
+            }
+            port.postMessage(typed);
         }
         await waitForSync(port, ++syncs);
     };

@@ -93,6 +93,10 @@ try {
     const start = { type: "start", lead: LEAD };
     const full = await render(1.3, [{ at: 0, messages: [start, noteEvents(notes)] }]);
     check(full.soundFont.source === "network", `the first synthesizer downloads the SoundFont (${full.soundFont.source})`);
+    // The run sends its first steps with the start itself.
+    const carried = await render(1.3, [{ at: 0, messages: [{ ...noteEvents(notes), ...start }] }]);
+    check(difference(full.left, carried.left).every((sample) => sample === 0),
+        "a start carrying the first messages sounds as a start followed by them");
     const firstFrame = frameOf(notes[0].time);
     check(peak(full.left, 0, firstFrame) === 0, "silence before the first note");
     for (let i = 0; i < notes.length; ++i) {

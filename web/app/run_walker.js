@@ -8,14 +8,13 @@ import { SoundingNotes } from "./sounding_notes.js";
 // their frame, yet keeps what a Pause, Stop or speed change cannot reach any more (the
 // steps already handed to the output) to well under one step of a usual piece.
 export const SCHEDULE_AHEAD = 0.06;
-// Run time 0 falls this far after Play, so that the first step is placed in time rather
-// than late. The run's first steps go to the output right behind the start (walked before
-// it is sent, not on the output's first tick), so the lead only has to cover the output
-// taking the two messages in different turns: the synthesizer anchors the start at the
-// next render quantum, and its thread may render a device buffer's quanta (10-20 ms) in
-// between. The opened output is already running: the synthesizer's context started when it
-// opened, the Web MIDI relay and the clock output keep the page's time.
-export const START_LEAD = 0.04;
+// Run time 0 falls this far after Play. The run's first steps go to the output with the
+// start itself (walked before it is sent, not on the output's first tick), and the output
+// places run time 0 from the moment it takes the start in: whatever the lead, the first
+// step is in time. The steps after it go on the output's ticks, as they do all along, the
+// schedule-ahead before their time. A render quantum or so keeps run time 0 off the frame
+// the start is taken on.
+export const START_LEAD = 0.01;
 // A resume rebases the output and waits for its tick before walking on, a round trip from
 // the output to the Worker and back within the lead.
 export const RESUME_LEAD = 0.1;
@@ -72,12 +71,9 @@ export class RunWalker {
         this.gate.restart(lastHeard);
         let first = null;
         this.guard(() => {
-            first = this.run.advance(SCHEDULE_AHEAD - START_LEAD);
+            first = this.take(this.run.advance(SCHEDULE_AHEAD - START_LEAD));
         });
-        this.port.postMessage({ type: "start", lead: START_LEAD });
-        if (first) {
-            this.take(first);
-        }
+        this.post({ type: "start", lead: START_LEAD }, first);
     }
 
     // The output's time, from its port.
@@ -149,14 +145,19 @@ export class RunWalker {
     }
 
     walk(until) {
-        this.guard(() => this.take(this.run.advance(until)));
+        this.guard(() => {
+            const messages = this.take(this.run.advance(until));
+            if (messages) {
+                this.post({ type: "events" }, messages);
+            }
+        });
     }
 
-    // What one advance of the run gave: its messages sent, its lines and positions kept
-    // until the output reaches them.
+    // What one advance of the run gave: its lines and positions kept until the output
+    // reaches them, its messages ({times, bytes}, null when none) given back to be sent.
     take(result) {
         this.now = result.now;
-        this.send(result);
+        const messages = this.messagesOf(result);
         this.waitingLines.push(...result.lines);
         this.waitingPositions.push(...result.positions);
         if (result.state !== this.state) {
@@ -165,15 +166,16 @@ export class RunWalker {
                 this.tell({ type: "state", state: "paused" });
             }
         }
+        return messages;
     }
 
     // Messages in time go as they are; a pause's at-once messages go in time too, at the
     // pause's run time, so that the steps already handed to the output still sound before
     // the notes end.
-    send(result) {
+    messagesOf(result) {
         const count = result.times.length;
         if (count === 0) {
-            return;
+            return null;
         }
         const times = new Float64Array(count);
         const bytes = new Uint8Array(3 * count);
@@ -183,7 +185,16 @@ export class RunWalker {
             this.lastMessageTime = Math.max(this.lastMessageTime, times[at]);
         }
         this.sounding.add(times, bytes);
-        this.port.postMessage({ type: "events", times, bytes }, [times.buffer, bytes.buffer]);
+        return { times, bytes };
+    }
+
+    // `message` with the run's `messages` ({times, bytes}, or null) handed over.
+    post(message, messages) {
+        if (messages) {
+            this.port.postMessage({ ...message, ...messages }, [messages.times.buffer, messages.bytes.buffer]);
+        } else {
+            this.port.postMessage(message);
+        }
     }
 
     reveal(seconds) {

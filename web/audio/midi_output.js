@@ -121,6 +121,7 @@ class MidiRelay {
         switch (message.type) {
             case "start":
                 this.#queue.clear();
+                this.#queue.add(message.times ?? [], message.bytes ?? []);
                 this.#clock.anchor(now(), 0, message.lead);
                 break;
             case "events":

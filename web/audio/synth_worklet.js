@@ -79,6 +79,7 @@ class SynthProcessor extends AudioWorkletProcessor {
         switch (message.type) {
             case "start":
                 this.#queue.clear();
+                this.#queue.add(message.times ?? [], message.bytes ?? []);
                 this.#anchor = { at: 0, lead: message.lead };
                 break;
             case "events":

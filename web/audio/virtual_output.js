@@ -38,6 +38,7 @@ export function createVirtualOutput({ step = 0.5, name = VIRTUAL_NAME } = {}) {
             case "start":
                 time = -message.lead;
                 held = false;
+                record(message.times ?? [], message.bytes ?? [], false);
                 break;
             case "events":
                 record(message.times, message.bytes, false);
