@@ -442,6 +442,10 @@ constexpr auto TEXTS = std::to_array<TextEntry>({
     {"web_output_failed", "出力を開けませんでした: {}", "The output could not be opened: {}"},
     {"web_shortcuts", "Space: 再生・一時停止・再開　Esc: 停止",
      "Space: play, pause or resume   Esc: stop"},
+    {"web_zoom_in", "拡大", "Zoom in"},
+    {"web_zoom_out", "縮小", "Zoom out"},
+    {"web_score_keys", "+ / -: 拡大・縮小　0: 全体　← →: スクロール　Ctrl+ホイール: 拡大縮小",
+     "+ / -: zoom   0: fit   ← →: scroll   Ctrl+wheel: zoom"},
 });
 
 // A missing translation would show the bare key in one language only, and a repeated key

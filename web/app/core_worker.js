@@ -33,6 +33,17 @@ function asArray(list) {
     return Array.from(list);
 }
 
+// The buffers of the typed arrays in a result, handed over rather than copied again.
+function buffersOf(value) {
+    if (ArrayBuffer.isView(value)) {
+        return [value.buffer];
+    }
+    if (value === null || typeof value !== "object") {
+        return [];
+    }
+    return Object.values(value).flatMap(buffersOf);
+}
+
 function workbook(id) {
     const found = workbooks.get(id);
     if (!found) {
@@ -80,6 +91,18 @@ const requests = {
     exportMidi(core, { id, sheet, settings, lang }) {
         // A copy of its own, so that it can be handed over rather than copied again.
         return new Uint8Array(core.exportMidi(workbook(id), rowMap, sheet, settings, lang));
+    },
+    // What the score view and the position panel show: the roll of the whole piece, from
+    // its first measure without a loop or mutes, as the desktop's score view shows it so that
+    // a measure before the start can be seen, and the length a run of the settings plays.
+    survey(core, { id, sheet, settings, lang }) {
+        const wholePiece = { ...settings, startMeasure: 1 };
+        delete wholePiece.loopTo;
+        delete wholePiece.muted;
+        return {
+            roll: core.pieceRoll(workbook(id), rowMap, sheet, wholePiece, lang),
+            length: core.pieceLength(workbook(id), rowMap, sheet, settings, lang),
+        };
     },
     setOutput(core, { port }) {
         outputPort = port;
@@ -131,7 +154,7 @@ self.onmessage = async (event) => {
     try {
         const core = await coreReady;
         const result = requests[type](core, event.data);
-        const transfer = result instanceof Uint8Array ? [result.buffer] : [];
+        const transfer = buffersOf(result);
         self.postMessage({ requestId, result }, transfer);
     } catch (error) {
         self.postMessage({ requestId, error: error?.message || String(error) });

@@ -8,9 +8,11 @@ import { MutePanel } from "./mute_panel.js";
 import { offerOffline } from "./offline.js";
 import { OutputChoice } from "./output_choice.js";
 import { fill, relabel } from "./page_texts.js";
+import { PieceSurvey } from "./piece_survey.js";
 import { PlayerControls } from "./player_controls.js";
 import { PositionView } from "./position_view.js";
 import { RunSession } from "./run_session.js";
+import { ScoreView } from "./score_view.js";
 import { readReal, readSettings } from "./setting_reader.js";
 import { SheetActions } from "./sheet_actions.js";
 import { offerTestHook } from "./test_hook.js";
@@ -36,14 +38,32 @@ const fields = {
     metronome: $("metronome"),
 };
 const log = new LogView($("log"));
-const position = new PositionView($("position-sheet"), $("position-place"), $("position-time"));
+const position = new PositionView($("position-sheet"), $("position-place"), $("position-time"),
+    $("position-progress"));
 const outputs = new OutputChoice($("output"));
 const core = new CoreClient((message) => run.tell(message));
 const workbooks = new WorkbookList($("workbook-list"), $("sheet-list"), () => {
     position.showSheet(workbooks.selectedSheet());
+    $("score-sheet").textContent = workbooks.selectedSheet() ?? "";
+    surveyPiece();
     position.render(texts);
 });
-const mutes = new MutePanel($("mute-grid"), (voices) => run.changeMutes(voices));
+const mutes = new MutePanel($("mute-grid"), (voices) => {
+    run.changeMutes(voices);
+    score.redraw();
+});
+const score = new ScoreView({ scroller: $("score-roll"), canvas: $("score-canvas"), extent: $("score-extent") }, {
+    speed: () => run.speedInForce,
+    muted: () => mutes.mutedVoices(),
+});
+const survey = new PieceSurvey(core, (summary) => {
+    score.showRoll(summary.roll, summary.sheetKey);
+    score.setPracticeRange(summary.settings?.startMeasure ?? null, summary.settings?.loopTo ?? null);
+    position.showLength(summary.length, summary.settings?.loopTo !== undefined);
+    position.render(texts);
+});
+// The Worker keeps to the run while one plays: the piece is listed again once it is over.
+let surveyWaits = false;
 const controls = new PlayerControls($("play"), $("stop"), {
     play: () => play(),
     pause: () => run.pause(),
@@ -71,11 +91,37 @@ function chosenSheet() {
     return { id: workbook.id, sheet };
 }
 
+// The roll and length of the sheet chosen with the settings as they stand; settings that
+// cannot be read leave the piece shown as it was.
+function surveyPiece() {
+    if (run.state !== "idle") {
+        surveyWaits = true;
+        return;
+    }
+    let chosen = null;
+    let settings = null;
+    try {
+        chosen = chosenSheet();
+        settings = readSettings(fields, texts, "");
+    } catch {
+        if (chosen) {
+            return;
+        }
+    }
+    survey.show(chosen, settings, lang);
+}
+
 const pageParts = {
-    core, outputs, log, position, controls, notice, report, chosenSheet,
+    core, outputs, log, position, controls, notice, report, chosenSheet, score,
     speedShown: $("speed-in-force"),
     texts: () => texts,
     lang: () => lang,
+    runOver: () => {
+        if (surveyWaits) {
+            surveyWaits = false;
+            surveyPiece();
+        }
+    },
     // As the desktop's export: the muted voices left out only when asked to.
     exportSettings: () => readSettings(fields, texts, $("export-as-heard").checked ? mutes.voiceList() : ""),
 };
@@ -97,6 +143,8 @@ async function play() {
         report(error);
         return;
     }
+    // The piece shown is the one played, listed before the run starts.
+    survey.show(chosen, settings, lang);
     await run.play(chosen, settings);
 }
 
@@ -179,6 +227,12 @@ function wire() {
     $("check-sheet").addEventListener("click", () => sheetActions.check());
     $("export-midi").addEventListener("click", () => sheetActions.exportMidi());
     $("clear-log").addEventListener("click", () => log.clear());
+    $("zoom-in").addEventListener("click", () => score.zoomIn());
+    $("zoom-out").addEventListener("click", () => score.zoomOut());
+    $("zoom-fit").addEventListener("click", () => score.fit());
+    for (const field of Object.values(fields)) {
+        field.addEventListener("change", () => surveyPiece());
+    }
     $("save-log").addEventListener("click", () => sheetActions.saveLog());
     $("lang-jp").addEventListener("click", () => setLanguage("jp"));
     $("lang-en").addEventListener("click", () => setLanguage("en"));
@@ -231,7 +285,7 @@ async function start() {
     outputs.prepare();
     offerOffline((key) => log.add(texts[key]));
     offerTestHook({
-        run, log, workbooks, outputs, sheetActions, setLanguage, play,
+        run, log, workbooks, outputs, sheetActions, setLanguage, play, score,
         lang: () => lang,
         texts: () => texts,
     });

@@ -42,6 +42,20 @@ export class MutePanel {
         return button;
     }
 
+    // The voices muted, by their index: R_1..R_10 are 0..9, L_1..L_10 10..19.
+    mutedVoices() {
+        const muted = new Set();
+        HANDS.forEach((hand, handIndex) => {
+            const whole = this.handButtons.get(hand.name).getAttribute("aria-pressed") === "true";
+            this.voiceButtons.get(hand.name).forEach((button, at) => {
+                if (whole || button.getAttribute("aria-pressed") === "true") {
+                    muted.add(handIndex * VOICES_PER_HAND + at);
+                }
+            });
+        });
+        return muted;
+    }
+
     // The list as sorvane-play --mute takes it: a whole hand as "R" or "L", other voices
     // one by one, the right hand first.
     voiceList() {

@@ -12,7 +12,8 @@ export function labelName(label) {
     return label.replace(/(:|\uFF1A)$/, "").trimEnd();
 }
 
-// Every element marked with data-text takes its text; data-title its tool tip.
+// Every element marked with data-text takes its text; data-title its tool tip; data-label
+// its name.
 export function relabel(root, texts, lang) {
     root.documentElement.lang = PAGE_LANG[lang];
     for (const element of root.querySelectorAll("[data-text]")) {
@@ -20,6 +21,10 @@ export function relabel(root, texts, lang) {
     }
     for (const element of root.querySelectorAll("[data-title]")) {
         element.title = texts[element.dataset.title] ?? element.dataset.title;
+    }
+    // A button shown by a sign is named in words.
+    for (const element of root.querySelectorAll("[data-label]")) {
+        element.setAttribute("aria-label", texts[element.dataset.label] ?? element.dataset.label);
     }
     root.title = texts.title;
 }

@@ -1,6 +1,8 @@
-// Where the run is: the sheet, the measure and step, the time played and, with a loop,
-// the pass; the desktop's position panel in words.
+// Where the run is: the sheet, the measure and step, the time played against the piece's
+// length and, with a loop, the pass; the desktop's position panel in words and a bar.
 import { fill } from "./page_texts.js";
+
+const UNKNOWN_TIME = "--:--";
 
 // m:ss.t, as the desktop shows a run's time.
 export function playTimeText(seconds) {
@@ -11,17 +13,27 @@ export function playTimeText(seconds) {
 }
 
 export class PositionView {
-    constructor(sheetElement, placeElement, timeElement) {
+    constructor(sheetElement, placeElement, timeElement, progressElement) {
         this.sheetElement = sheetElement;
         this.placeElement = placeElement;
         this.timeElement = timeElement;
+        this.progressElement = progressElement;
         this.sheet = null;
         this.position = null;
         this.looping = false;
+        this.length = null;
+        this.loopLength = false;
     }
 
     showSheet(sheet) {
         this.sheet = sheet;
+    }
+
+    // The piece's length as the core measures it (pieceLength), or null while unknown;
+    // `ofLoop`: it is one pass of a loop.
+    showLength(length, ofLoop) {
+        this.length = length;
+        this.loopLength = ofLoop;
     }
 
     start(looping) {
@@ -37,12 +49,19 @@ export class PositionView {
         this.position = null;
     }
 
+    totalText() {
+        return this.length?.known ? playTimeText(this.length.seconds) : UNKNOWN_TIME;
+    }
+
     render(texts) {
         this.sheetElement.textContent = this.sheet ? `${texts.pos_sheet} ${this.sheet}` : "";
         const where = this.position;
+        // The bar keeps its room when it goes, so that the panel does not jump.
+        this.progressElement.classList.add("idle");
         if (!where) {
             this.placeElement.textContent = "";
-            this.timeElement.textContent = "";
+            const total = this.loopLength ? texts.pos_loop_total : texts.pos_total;
+            this.timeElement.textContent = this.sheet ? `${total} ${this.totalText()}` : "";
             return;
         }
         let place = `${texts.pos_measure} ${where.measure}  ${texts.pos_step} ${where.step}`;
@@ -50,6 +69,11 @@ export class PositionView {
             place += "  " + fill(texts.pos_pass, [where.pass]);
         }
         this.placeElement.textContent = place;
-        this.timeElement.textContent = playTimeText(this.looping ? where.passElapsed : where.elapsed);
+        const played = this.looping ? where.passElapsed : where.elapsed;
+        this.timeElement.textContent = `${playTimeText(played)} / ${this.totalText()}`;
+        if (this.length?.known && this.length.seconds > 0) {
+            this.progressElement.value = Math.min(Math.max(played / this.length.seconds, 0), 1);
+            this.progressElement.classList.remove("idle");
+        }
     }
 }

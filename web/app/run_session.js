@@ -1,11 +1,11 @@
 // One run at a time: Play, Pause, Resume and Stop as the page asks for them, the output
 // opened for it, and what the Worker says of the run (its lines, positions, state, end)
-// shown on the page.
+// shown on the page and followed by the score view.
 import { fill } from "./page_texts.js";
 
 export class RunSession {
-    // `page` gives the page's parts: {core, outputs, log, position, controls, speedShown,
-    // texts(), lang(), notice(text), report(error)}.
+    // `page` gives the page's parts: {core, outputs, log, position, score, controls,
+    // speedShown, texts(), lang(), notice(text), report(error), runOver()}.
     constructor(page) {
         this.page = page;
         // "idle", "starting", "playing" or "paused", as the Worker last told it.
@@ -123,6 +123,7 @@ export class RunSession {
             case "position":
                 position.show(message.position);
                 position.render(this.page.texts());
+                this.page.score.follow(message.position);
                 break;
             case "state":
                 this.state = message.state;
@@ -147,7 +148,9 @@ export class RunSession {
         this.page.controls.show("idle", texts);
         this.page.position.end();
         this.page.position.render(texts);
+        this.page.score.stopFollowing();
         this.showSpeedInForce(null);
         this.endRun();
+        this.page.runOver();
     }
 }
