@@ -2,8 +2,9 @@
 // file input and played on the virtual output logs the native run's lines and sends its
 // messages, paused and resumed it loses no step, stopped it silences; the labels are
 // the C++ table's texts in either language; Check Sheet says what `--check` says; the MIDI
-// download is `--export-midi`'s file byte for byte; without its site, the page loaded once
-// still opens and plays the sample.
+// download is `--export-midi`'s file byte for byte; the score view draws the roll of
+// `--notes` and its play-head follows the run, and the position panel says the piece's
+// length; without its site, the page loaded once still opens and plays the sample.
 //
 //   node tests/web/page_test.mjs SITE_DIR NATIVE_SORVANE_PLAY SOURCE_DIR [CHROMIUM]
 //
@@ -146,6 +147,95 @@ async function pausesAndStops(page) {
         document.querySelector("#play").textContent), table.play_btn_play[lang]);
 }
 
+// m:ss.t, cut down to the tenth, as the desktop shows a time.
+function timeText(seconds) {
+    const tenths = Math.floor(seconds * 10 + 1e-6);
+    return `${Math.floor(tenths / 600)}:${String(Math.floor(tenths / 10) % 60).padStart(2, "0")}.${tenths % 10}`;
+}
+
+// A colour as the roll uses it: a right-hand note is blue, a left-hand one orange; the
+// lanes, lines and keys between them are greys.
+function hueOf([red, green, blue]) {
+    if (Math.max(red, green, blue) - Math.min(red, green, blue) < 60) {
+        return "grey";
+    }
+    return blue > red ? "right" : "left";
+}
+
+// The native note list: [voice, pitch, velocity, on, off, measure, step, cell] a note.
+function nativeNotes() {
+    return linesOf(native(["--notes", sample, SHEET])).slice(1).map((row) => row.split(","));
+}
+
+// The score view holds the roll of `--notes` and draws it: the first notes in their hand's
+// colour where the view puts them, nothing on the key above the highest; the position panel
+// gives the piece's length, that of its last note (the sample's last chord rings to its end).
+async function scoreViewDrawsTheRoll(page) {
+    await startOver(page, "en");
+    // The whole piece in sight, from the keyboard.
+    await page.focus("#score-roll");
+    await page.keyboard.press("0");
+    await page.waitForFunction(() => window.sorvane.scoreDrawn());
+    const listed = nativeNotes();
+    const notes = await page.evaluate(() => window.sorvane.scoreNotes(Infinity));
+    expect("the score view holds the native note list's notes", notes.map((note) => [note.pitch,
+        note.rightHand]), listed.map(([voice, pitch]) => [Number(pitch), voice.startsWith("R_")]));
+    const first = notes.slice(0, 12);
+    const highest = notes.reduce((top, note) => (note.pitch > top.pitch ? note : top));
+    const centre = ([x, y, width, height]) => [x + width / 2, y + height / 2];
+    const above = [centre(first[0].rect)[0], highest.rect[1] - highest.rect[3] / 2];
+    const colours = await page.evaluate((points) => window.sorvane.scorePixels(points),
+        [...first.map((note) => centre(note.rect)), above]);
+    expect("the first notes are drawn in their hand's colour, the key above the highest is empty",
+        colours.map(hueOf), [...first.map((note) => (note.rightHand ? "right" : "left")), "grey"]);
+    const length = Math.max(...listed.map((row) => Number(row[4])));
+    expect("the position panel gives the piece's length", await page.evaluate(() =>
+        document.querySelector("#position-time").textContent), `${table.pos_total.en} ${timeText(length)}`);
+}
+
+// Played on the virtual output, the play-head goes through every step of the roll in turn,
+// each at the measure and step the native note list strikes there; it is drawn, in sight,
+// the view turning its pages, while the position panel shows the time against the length;
+// it is gone once the run is over.
+async function playHeadFollowsTheRun(page) {
+    await startOver(page, "en");
+    // Wider than the view: it has pages to turn.
+    for (let times = 0; times < 4; ++times) {
+        await page.click("#zoom-in");
+    }
+    await page.waitForFunction(() => window.sorvane.scoreDrawn());
+    const listed = nativeNotes();
+    const length = timeText(Math.max(...listed.map((row) => Number(row[4]))));
+    const notes = await page.evaluate(() => window.sorvane.scoreNotes(Infinity));
+    await page.evaluate(() => window.sorvane.startPlaying(0.02));
+    const seen = [];
+    for (const measure of [3, 6, 9, 12, 15]) {
+        await page.waitForFunction((wanted) => window.sorvane.scoreFollowed().at(-1)?.measure >= wanted, {},
+            measure);
+        seen.push(await page.evaluate(() => {
+            const head = window.sorvane.scoreHead();
+            const [colour] = head.x === null ? [null] : window.sorvane.scorePixels([[head.x, head.height - 2]]);
+            return { ...head, colour, time: document.querySelector("#position-time").textContent };
+        }));
+    }
+    await page.evaluate(() => window.sorvane.untilEnded());
+    const followed = await page.evaluate(() => window.sorvane.scoreFollowed());
+    const steps = await page.evaluate(() => window.sorvane.scoreSteps());
+    expect("the play-head went through every step of the roll in turn", followed.map((place) => place.head),
+        [...Array(steps).keys()]);
+    const byStep = new Map(followed.map((place) => [place.head, `${place.measure}:${place.step}`]));
+    expect("each step of the play-head is where the native run strikes its notes",
+        notes.map((note) => byStep.get(note.onStep)), listed.map((row) => `${row[5]}:${row[6]}`));
+    expect("the play-head is drawn in sight, red, while the run plays", seen.map((head) => [
+        head.x !== null && head.x >= head.rollLeft && head.x <= head.rollRight,
+        head.colour !== null && head.colour[0] > 150 && head.colour[1] < 80 && head.colour[2] < 80]),
+    seen.map(() => [true, true]));
+    expect("the view turned its pages to keep it in sight", seen.at(-1).scroll > seen[0].scroll, true);
+    expect("the position panel shows the time played against the length", seen.map((head) =>
+        head.time.endsWith(` / ${length}`)), seen.map(() => true));
+    await page.waitForFunction(() => window.sorvane.scoreHead().drawn === null);
+}
+
 // Every label of the page is its key's text in the C++ table, in either language.
 async function labelsFollowTheLanguage(page) {
     for (const lang of [...LANGUAGES].reverse()) {
@@ -253,6 +343,8 @@ if (!session) {
 try {
     await loadThroughFileInput(session.page, sample, "ode_to_joy.xlsx");
     await playsAsTheNativePlayer(session.page);
+    await scoreViewDrawsTheRoll(session.page);
+    await playHeadFollowsTheRun(session.page);
     await pausesAndStops(session.page);
     await labelsFollowTheLanguage(session.page);
     await opensWhatIsDropped(session.page);
