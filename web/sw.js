@@ -25,6 +25,7 @@ const SITE_FILES = [
     "app/piece_survey.js",
     "app/player_controls.js",
     "app/position_view.js",
+    "app/roll_choice.js",
     "app/roll_geometry.js",
     "app/roll_painter.js",
     "app/run_session.js",

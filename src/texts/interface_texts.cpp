@@ -444,8 +444,8 @@ constexpr auto TEXTS = std::to_array<TextEntry>({
      "Space: play, pause or resume   Esc: stop"},
     {"web_zoom_in", "拡大", "Zoom in"},
     {"web_zoom_out", "縮小", "Zoom out"},
-    {"web_score_keys", "+ / -: 拡大・縮小　0: 全体　← →: スクロール　Ctrl+ホイール: 拡大縮小",
-     "+ / -: zoom   0: fit   ← →: scroll   Ctrl+wheel: zoom"},
+    {"web_score_keys", "+ / -: 拡大・縮小　0: 全体　← →: スクロール",
+     "+ / -: zoom   0: fit   ← →: scroll"},
 });
 
 // A missing translation would show the bare key in one language only, and a repeated key

@@ -167,17 +167,21 @@ function nativeNotes() {
     return linesOf(native(["--notes", sample, SHEET])).slice(1).map((row) => row.split(","));
 }
 
+// The sample shown whole in the score view, fitted from the keyboard: the native note list
+// and the notes the view holds.
+async function wholePieceInSight(page) {
+    await startOver(page, "en");
+    await page.focus("#score-roll");
+    await page.keyboard.press("0");
+    await page.waitForFunction(() => window.sorvane.scoreDrawn());
+    return { listed: nativeNotes(), notes: await page.evaluate(() => window.sorvane.scoreNotes(Infinity)) };
+}
+
 // The score view holds the roll of `--notes` and draws it: the first notes in their hand's
 // colour where the view puts them, nothing on the key above the highest; the position panel
 // gives the piece's length, that of its last note (the sample's last chord rings to its end).
 async function scoreViewDrawsTheRoll(page) {
-    await startOver(page, "en");
-    // The whole piece in sight, from the keyboard.
-    await page.focus("#score-roll");
-    await page.keyboard.press("0");
-    await page.waitForFunction(() => window.sorvane.scoreDrawn());
-    const listed = nativeNotes();
-    const notes = await page.evaluate(() => window.sorvane.scoreNotes(Infinity));
+    const { listed, notes } = await wholePieceInSight(page);
     expect("the score view holds the native note list's notes", notes.map((note) => [note.pitch,
         note.rightHand]), listed.map(([voice, pitch]) => [Number(pitch), voice.startsWith("R_")]));
     const first = notes.slice(0, 12);
@@ -234,6 +238,43 @@ async function playHeadFollowsTheRun(page) {
     expect("the position panel shows the time played against the length", seen.map((head) =>
         head.time.endsWith(` / ${length}`)), seen.map(() => true));
     await page.waitForFunction(() => window.sorvane.scoreHead().drawn === null);
+}
+
+// A click on a measure of the roll makes it the start and ends the loop, a drag over
+// measures makes them the loop, as on the desktop; the position panel then gives the length
+// of one pass, from the native note list's times of the loop's first measure and the next.
+async function choosesOnTheRoll(page) {
+    const { listed, notes } = await wholePieceInSight(page);
+    // The step of the first time through a measure, and when its first note sounds.
+    const first = (measure) => {
+        const at = listed.findIndex((row) => row[5] === String(measure));
+        return { step: notes[at].onStep, on: Number(listed[at][3]) };
+    };
+    const pointAt = (measure) => page.evaluate((step) => window.sorvane.scorePoint(step + 0.5),
+        first(measure).step);
+    const fields = () => page.evaluate(() => ["#start-measure", "#loop-to"]
+        .map((field) => document.querySelector(field).value));
+    await page.evaluate(() => { document.querySelector("#loop-to").value = "7"; });
+    const click = await pointAt(3);
+    await page.mouse.click(click.x, click.y);
+    expect("a click on measure 3 makes it the start and ends the loop", await fields(), ["3", ""]);
+    const from = await pointAt(3);
+    const to = await pointAt(5);
+    await page.mouse.move(from.x, from.y);
+    await page.mouse.down();
+    await page.mouse.move(to.x, to.y, { steps: 4 });
+    await page.mouse.up();
+    expect("a drag from measure 3 to 5 makes them the loop", await fields(), ["3", "5"]);
+    // Measured in the Worker: "--:--" until then.
+    await page.waitForFunction(() => !document.querySelector("#position-time").textContent.endsWith("-"));
+    expect("the position panel gives the length of one pass of the loop", await page.evaluate(() =>
+        document.querySelector("#position-time").textContent),
+    `${table.pos_loop_total.en} ${timeText(first(6).on - first(3).on)}`);
+    await page.evaluate(() => {
+        document.querySelector("#start-measure").value = "1";
+        document.querySelector("#loop-to").value = "";
+        document.querySelector("#loop-to").dispatchEvent(new Event("change"));
+    });
 }
 
 // Every label of the page is its key's text in the C++ table, in either language.
@@ -345,6 +386,7 @@ try {
     await playsAsTheNativePlayer(session.page);
     await scoreViewDrawsTheRoll(session.page);
     await playHeadFollowsTheRun(session.page);
+    await choosesOnTheRoll(session.page);
     await pausesAndStops(session.page);
     await labelsFollowTheLanguage(session.page);
     await opensWhatIsDropped(session.page);

@@ -11,6 +11,7 @@ import { fill, relabel } from "./page_texts.js";
 import { PieceSurvey } from "./piece_survey.js";
 import { PlayerControls } from "./player_controls.js";
 import { PositionView } from "./position_view.js";
+import { RollChoice } from "./roll_choice.js";
 import { RunSession } from "./run_session.js";
 import { ScoreView } from "./score_view.js";
 import { readReal, readSettings } from "./setting_reader.js";
@@ -55,6 +56,17 @@ const mutes = new MutePanel($("mute-grid"), (voices) => {
 const score = new ScoreView({ scroller: $("score-roll"), canvas: $("score-canvas"), extent: $("score-extent") }, {
     speed: () => run.speedInForce,
     muted: () => mutes.mutedVoices(),
+});
+// As the desktop's: a click makes the measure the start and ends a loop; a drag makes its
+// measures the loop.
+function choosePractice(start, loopTo) {
+    fields.startMeasure.value = String(start);
+    fields.loopTo.value = loopTo === null ? "" : String(loopTo);
+    surveyPiece();
+}
+new RollChoice(score, {
+    start: (measure) => choosePractice(measure, null),
+    loop: (first, last) => choosePractice(first, last),
 });
 const survey = new PieceSurvey(core, (summary) => {
     score.showRoll(summary.roll, summary.sheetKey);
@@ -285,7 +297,7 @@ async function start() {
     outputs.prepare();
     offerOffline((key) => log.add(texts[key]));
     offerTestHook({
-        run, log, workbooks, outputs, sheetActions, setLanguage, play, score,
+        run, log, workbooks, outputs, sheetActions, setLanguage, play, score, survey,
         lang: () => lang,
         texts: () => texts,
     });

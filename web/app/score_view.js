@@ -26,6 +26,7 @@ export class ScoreView {
         this.stepWidth = FIRST_STEP_WIDTH;
         this.startMeasure = null;
         this.loopTo = null;
+        this.dragged = null;  // the played measures a drag covers, first and last
         this.head = null;  // {step, measure, at, seconds}: where the run last said it was
         this.headMeasure = 0;
         this.frame = 0;
@@ -46,6 +47,7 @@ export class ScoreView {
         this.roll = roll;
         this.sheetKey = sheetKey;
         this.headMeasure = 0;
+        this.dragged = null;
         this.updateExtent();
         this.scroller.scrollLeft = kept;
         this.redraw();
@@ -193,7 +195,7 @@ export class ScoreView {
             geometry: this.geometry(),
             muted: this.page.muted(),
             playhead,
-            chosen: roll ? roll.loopMeasures(this.startMeasure, this.loopTo) : null,
+            chosen: this.dragged ?? (roll ? roll.loopMeasures(this.startMeasure, this.loopTo) : null),
             firstSounded: roll ? roll.firstSounded(this.startMeasure) : 0,
         });
     }

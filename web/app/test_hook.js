@@ -1,7 +1,7 @@
 // window.sorvane: what a browser test needs to drive the page as a person would and to
 // read what it shows, without reaching into the page's modules.
 export function offerTestHook(page) {
-    const { run, score } = page;
+    const { run, score, survey } = page;
     // Every place the score view was told of in the last run, with the step it put the
     // play-head at.
     const followed = [];
@@ -45,8 +45,10 @@ export function offerTestHook(page) {
         // open (synth_output.js, nextNoteOn): for the first-note benchmark.
         nextNoteOn: async () => (await page.outputs.whenOpen()).nextNoteOn(),
         check: () => page.sheetActions.check(),
-        // The score view: whether it holds a roll and has drawn everything asked of it.
-        scoreDrawn: () => score.roll !== null && score.frame === 0,
+        // The score view: whether it holds the roll and length of the piece as it stands
+        // and has drawn everything asked of it.
+        scoreDrawn: () => survey.summary.length !== null && score.roll === survey.summary.roll &&
+            score.roll !== null && score.frame === 0,
         // The first `count` notes of the roll the view holds, each with the rectangle the
         // view gives it on its canvas (CSS pixels).
         scoreNotes(count) {
@@ -75,6 +77,12 @@ export function offerTestHook(page) {
                 rollRight: g.rollLeft + g.rollWidth, height: g.height, scroll: g.scroll };
         },
         scoreFollowed: () => followed.slice(),
+        // Where a step of the roll is on the page, just under the measure numbers.
+        scorePoint(step) {
+            const g = score.geometry();
+            const box = score.canvas.getBoundingClientRect();
+            return { x: box.left + g.xOf(step), y: box.top + g.rollTop + 4 };
+        },
         scoreSteps: () => score.roll?.steps ?? null,
         // The bytes of the MIDI file the Download button saves, as plain numbers.
         async exportMidi() {
