@@ -28,6 +28,7 @@ const SITE_FILES = [
     "app/roll_choice.js",
     "app/roll_geometry.js",
     "app/roll_painter.js",
+    "app/roll_tip.js",
     "app/run_session.js",
     "app/score_view.js",
     "app/setting_reader.js",

@@ -192,6 +192,16 @@ async function scoreViewDrawsTheRoll(page) {
         [...first.map((note) => centre(note.rect)), above]);
     expect("the first notes are drawn in their hand's colour, the key above the highest is empty",
         colours.map(hueOf), [...first.map((note) => (note.rightHand ? "right" : "left")), "grey"]);
+    // The tooltip names a note's voice and cell as --notes does, and a measure by its number.
+    const box = await page.evaluate(() => document.querySelector("#score-canvas").getBoundingClientRect().toJSON());
+    const tips = [];
+    for (const [x, y] of [centre(first[0].rect), [centre(first[0].rect)[0], 10]]) {
+        await page.mouse.move(box.x + x, box.y + y);
+        tips.push(await page.evaluate(() => document.querySelector("#score-canvas").title));
+    }
+    expect("the tooltip tells the note under the pointer, then its measure",
+        [tips[0].endsWith(`  ${listed[0][0]}  ${listed[0][7]}`), tips[1]],
+        [true, `${table.score_measure.en} ${listed[0][5]}`]);
     const length = Math.max(...listed.map((row) => Number(row[4])));
     expect("the position panel gives the piece's length", await page.evaluate(() =>
         document.querySelector("#position-time").textContent), `${table.pos_total.en} ${timeText(length)}`);

@@ -274,27 +274,14 @@ function compareRun(report, core, player, opened, piece, set, directory) {
 // ---------------------------------------------------------------------------------------
 // The roll and the length the score view and the position panel show
 
-const VOICES_PER_HAND = 10;
-// "R_3" for voice 2, "L_1" for voice 10, as --notes names them.
-const voiceName = (voice) => (voice < VOICES_PER_HAND ? `R_${voice + 1}` : `L_${voice - VOICES_PER_HAND + 1}`);
-
-// "B8" for row 8, column 2.
-function cellAddress(row, column) {
-    let letters = "";
-    for (let left = column; left > 0; left = Math.floor((left - 1) / 26)) {
-        letters = String.fromCharCode(65 + ((left - 1) % 26)) + letters;
-    }
-    return `${letters}${row}`;
-}
-
 const microText = (seconds) => traceLine(seconds, 0x90, 0, 0).split(" ")[0];
 
-function rollRows(notes) {
+function rollRows({ notes, voiceNames }) {
     const rows = ["voice,pitch,velocity,on,off,measure,step,cell"];
     for (let at = 0; at < notes.count; ++at) {
-        rows.push([voiceName(notes.voice[at]), notes.pitch[at], notes.velocity[at],
+        rows.push([voiceNames[notes.voice[at]], notes.pitch[at], notes.velocity[at],
             microText(notes.on[at]), microText(notes.off[at]), notes.measure[at], notes.step[at],
-            cellAddress(notes.row[at], notes.column[at])].join(","));
+            notes.cell[at]].join(","));
     }
     return rows;
 }
@@ -311,7 +298,7 @@ function compareRoll(report, core, player, opened, piece, set, directory, walked
         piece.sheet], directory);
     const roll = core.pieceRoll(opened.workbook, opened.rowMap, piece.sheet, set.settings,
         set.lang ?? "jp");
-    report.same(`${what}: the notes are --notes'`, lines(listed.stdout), rollRows(roll.notes));
+    report.same(`${what}: the notes are --notes'`, lines(listed.stdout), rollRows(roll));
     report.same(`${what}: fails as --notes does`, listed.status === RUN_FAILURE,
         roll.failure !== null);
     const length = core.pieceLength(opened.workbook, opened.rowMap, piece.sheet, set.settings,

@@ -12,6 +12,7 @@ import { PieceSurvey } from "./piece_survey.js";
 import { PlayerControls } from "./player_controls.js";
 import { PositionView } from "./position_view.js";
 import { RollChoice } from "./roll_choice.js";
+import { RollTip } from "./roll_tip.js";
 import { RunSession } from "./run_session.js";
 import { ScoreView } from "./score_view.js";
 import { readReal, readSettings } from "./setting_reader.js";
@@ -68,6 +69,7 @@ new RollChoice(score, {
     start: (measure) => choosePractice(measure, null),
     loop: (first, last) => choosePractice(first, last),
 });
+new RollTip(score, () => texts);
 const survey = new PieceSurvey(core, (summary) => {
     score.showRoll(summary.roll, summary.sheetKey);
     score.setPracticeRange(summary.settings?.startMeasure ?? null, summary.settings?.loopTo ?? null);

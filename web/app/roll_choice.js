@@ -18,25 +18,9 @@ export class RollChoice {
         canvas.addEventListener("pointercancel", () => this.forget());
     }
 
-    pointOf(event) {
-        const box = this.view.canvas.getBoundingClientRect();
-        return { x: event.clientX - box.left, y: event.clientY - box.top };
-    }
-
-    // The played measure under a point of the canvas, or null.
-    measureUnder(x) {
-        const roll = this.view.roll;
-        const g = this.view.geometry();
-        if (!roll || x < g.rollLeft) {
-            return null;
-        }
-        const step = g.stepAt(x);
-        return step < 0 || step >= roll.steps ? null : roll.measureAt(Math.floor(step));
-    }
-
     down(event) {
-        const point = this.pointOf(event);
-        if (event.button === 0 && this.measureUnder(point.x) !== null) {
+        const point = this.view.pointOf(event);
+        if (event.button === 0 && this.view.measureUnder(point.x) !== null) {
             this.press = point;
             this.view.dragged = null;
             this.view.canvas.setPointerCapture(event.pointerId);
@@ -44,12 +28,12 @@ export class RollChoice {
     }
 
     move(event) {
-        const point = this.pointOf(event);
+        const point = this.view.pointOf(event);
         if (!this.press || Math.abs(point.x - this.press.x) + Math.abs(point.y - this.press.y) < DRAG_DISTANCE) {
             return;
         }
-        const from = this.measureUnder(this.press.x);
-        const to = this.measureUnder(point.x) ?? (point.x < this.press.x ? 0 : this.view.roll.measures.count - 1);
+        const from = this.view.measureUnder(this.press.x);
+        const to = this.view.measureUnder(point.x) ?? (point.x < this.press.x ? 0 : this.view.roll.measures.count - 1);
         this.view.dragged = [Math.min(from, to), Math.max(from, to)];
         this.view.redraw();
     }
@@ -64,7 +48,7 @@ export class RollChoice {
             const numbers = number.slice(dragged[0], dragged[1] + 1);
             this.chosen.loop(Math.min(...numbers), Math.max(...numbers));
         } else {
-            this.chosen.start(number[this.measureUnder(this.press.x)]);
+            this.chosen.start(number[this.view.measureUnder(this.press.x)]);
         }
         this.forget();
     }

@@ -39,6 +39,10 @@ export class RollGeometry {
         return this.rollTop + (this.highest - key) * this.keyHeight;
     }
 
+    keyAt(y) {
+        return this.highest - Math.floor((y - this.rollTop) / this.keyHeight);
+    }
+
     // The steps in sight, the first and one past the last.
     get firstStep() {
         return Math.floor(this.stepAt(this.rollLeft));

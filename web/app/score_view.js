@@ -101,6 +101,39 @@ export class ScoreView {
         });
     }
 
+    // A pointer event's point on the canvas.
+    pointOf(event) {
+        const box = this.canvas.getBoundingClientRect();
+        return { x: event.clientX - box.left, y: event.clientY - box.top };
+    }
+
+    // The played measure at a point of the canvas, or null.
+    measureUnder(x) {
+        const g = this.geometry();
+        if (!this.roll || x < g.rollLeft) {
+            return null;
+        }
+        const step = g.stepAt(x);
+        return step < 0 || step >= this.roll.steps ? null : this.roll.measureAt(Math.floor(step));
+    }
+
+    // The note drawn at a point of the canvas, by its index, or null.
+    noteUnder(x, y) {
+        const g = this.geometry();
+        if (!this.roll || x < g.rollLeft || y < g.rollTop) {
+            return null;
+        }
+        const step = Math.floor(g.stepAt(x));
+        const key = g.keyAt(y);
+        let found = null;
+        this.roll.forNotesIn(step, step + 1, (index) => {
+            if (this.roll.notes.pitch[index] === key) {
+                found = index;
+            }
+        });
+        return found;
+    }
+
     // Pixels a step; the view keeps `anchorX` (a point of the view) on the same music.
     setStepWidth(width, anchorX = null) {
         const before = this.geometry();

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "check/cell_address.h"
 #include "js_settings.h"
 #include "js_values.h"
 #include "notation/pitch_tables.h"
@@ -60,6 +63,12 @@ val note_columns(const std::vector<PieceNote>& notes) {
     set_column(columns, "step", notes, [](const PieceNote& n) { return n.step; });
     set_column(columns, "row", notes, [](const PieceNote& n) { return n.row; });
     set_column(columns, "column", notes, [](const PieceNote& n) { return n.column; });
+    std::vector<std::string> cells;
+    cells.reserve(notes.size());
+    for (const PieceNote& note : notes) {
+        cells.push_back(check::cell_address(note.row, note.column));
+    }
+    columns.set("cell", string_array(cells));
     return columns;
 }
 
@@ -87,11 +96,20 @@ val mark_list(const std::vector<performance::PieceMark>& marks) {
     return list;
 }
 
-// The pitch axis names its keys as the desktop's does.
+// The pitch axis and a note's description name its key as the desktop's do.
 val key_names() {
     std::vector<std::string> names;
     for (int key = 0; key < KEYS; ++key) {
         names.push_back(notation::midi_to_name(key));
+    }
+    return string_array(names);
+}
+
+// "R_3" for MEL_R_3: a voice as the log names it.
+val voice_names() {
+    std::vector<std::string> names;
+    for (const std::string_view track : score::TRACK_NAMES) {
+        names.emplace_back(track.substr(4));
     }
     return string_array(names);
 }
@@ -119,6 +137,7 @@ val pieceRoll(const Workbook& workbook, const RowMap& row_map, const std::string
         result.set("failure", piece.failure ? val(*piece.failure) : val::null());
         result.set("failurePlace", piece.failure_place);
         result.set("keyNames", key_names());
+        result.set("voiceNames", voice_names());
         return result;
     });
 }

@@ -12,9 +12,9 @@ namespace sorvane::web {
 
 // Every note a run of `settings` strikes, as sorvane-play --notes lists it with the same
 // options, laid out as the desktop's roll: {notes, measures, marks, steps, lowest, highest,
-// length, endless, failure, failurePlace, keyNames}. `notes` and `measures` are objects of
-// typed arrays, one entry an item; times are seconds of the run's clock, steps count the
-// sounded steps before.
+// length, endless, failure, failurePlace, keyNames, voiceNames}. `notes` and `measures` are
+// objects of typed arrays, one entry an item (and the notes' cell addresses); times are
+// seconds of the run's clock, steps count the sounded steps before.
 emscripten::val pieceRoll(const Workbook& workbook, const RowMap& row_map, const std::string& sheet,
                           const emscripten::val& settings, const std::string& lang);
 
