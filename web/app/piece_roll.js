@@ -64,8 +64,16 @@ export class PieceRoll {
     }
 
     // The step of the roll a run's position is at, and its played measure; null where the
-    // roll has no such measure. `from` is the played measure of the position before.
-    place(position, from) {
+    // roll has no such measure. A run from `startMeasure` plays the roll from its first
+    // sounded measure on, and each pass of a loop again from there: the run's count of steps
+    // in the pass finds the step, when the roll has the position's measure and step there.
+    // Otherwise, as the desktop's view does, the first time through the measure at or after
+    // `from`, the played measure of the position before.
+    place(position, from, startMeasure = null) {
+        const counted = this.countedPlace(position, startMeasure);
+        if (counted) {
+            return counted;
+        }
         const index = this.findMeasure(position.section, position.measure, from);
         if (index === null) {
             return null;
@@ -73,6 +81,19 @@ export class PieceRoll {
         const { stepsBefore, firstStep, steps } = this.measures;
         const within = Math.min(Math.max(position.step - firstStep[index], 0), steps[index] - 1);
         return { measure: index, step: stepsBefore[index] + within };
+    }
+
+    countedPlace(position, startMeasure) {
+        const first = this.firstSounded(startMeasure);
+        const { section, number, firstStep, stepsBefore, count } = this.measures;
+        const step = (first < count ? stepsBefore[first] : this.steps) + (position.passIndex ?? Infinity);
+        if (!(step < this.steps)) {
+            return null;
+        }
+        const measure = this.measureAt(step);
+        const same = section[measure] === position.section && number[measure] === position.measure &&
+            firstStep[measure] + step - stepsBefore[measure] === position.step;
+        return same ? { measure, step } : null;
     }
 
     // How long one step of a played measure lasts at `speed`, its measure's length shared by

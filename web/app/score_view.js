@@ -63,7 +63,7 @@ export class ScoreView {
     // A run's position (section, measure and step of the sheet): a repeat plays a measure
     // more than once, so the next one at or after the last place is the one.
     follow(position) {
-        const place = this.roll?.place(position, this.headMeasure);
+        const place = this.roll?.place(position, this.headMeasure, this.startMeasure);
         if (!place) {
             return;
         }

@@ -28,7 +28,12 @@ std::string RecordingHost::text(std::string_view key) {
 }
 
 void RecordingHost::position(const performance::RunPosition& where) {
-    records_.positions.push_back({clock_.now(), where});
+    if (where.pass != pass_) {
+        pass_ = where.pass;
+        pass_began_ = sounded_;
+    }
+    records_.positions.push_back({clock_.now(), where, sounded_, sounded_ - pass_began_});
+    ++sounded_;
 }
 
 }  // namespace sorvane::web

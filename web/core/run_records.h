@@ -27,6 +27,10 @@ struct RecordedLine {
 struct RecordedPosition {
     performance::Clock::Duration time;
     performance::RunPosition where;
+    // The sounded steps before it in the run, and in its loop pass: a reader that sees only
+    // some positions still knows how far the run has come.
+    std::int64_t index = 0;
+    std::int64_t pass_index = 0;
 };
 
 struct RunRecords {
@@ -64,6 +68,9 @@ class RecordingHost final : public performance::RunHost {
     std::string lang_;
     performance::Clock& clock_;
     RunRecords& records_;
+    std::int64_t sounded_ = 0;
+    std::int64_t pass_ = 1;
+    std::int64_t pass_began_ = 0;  // the sounded steps before the pass
 };
 
 }  // namespace sorvane::web

@@ -49,6 +49,8 @@ val position_object(const RecordedPosition& recorded) {
     position.set("pass", static_cast<double>(where.pass));
     position.set("passElapsed", seconds(where.pass_elapsed));
     position.set("timeThrough", static_cast<double>(where.time_through));
+    position.set("index", static_cast<double>(recorded.index));
+    position.set("passIndex", static_cast<double>(recorded.pass_index));
     return position;
 }
 
