@@ -245,6 +245,19 @@ async function playHeadFollowsTheRun(page) {
         head.colour !== null && head.colour[0] > 150 && head.colour[1] < 80 && head.colour[2] < 80]),
     seen.map(() => [true, true]));
     expect("the view turned its pages to keep it in sight", seen.at(-1).scroll > seen[0].scroll, true);
+    // A measure entered again (a jump back, a repeat) is the second time through it.
+    const entered = new Map();
+    const words = followed.map((place, at) => {
+        if (at === 0 || followed[at - 1].measure !== place.measure) {
+            entered.set(place.measure, (entered.get(place.measure) ?? 0) + 1);
+        }
+        const times = entered.get(place.measure);
+        return times > 1 ? `${table.pos_time_through.en.replace("{}", { 2: "2nd", 3: "3rd" }[times])} ${place.measure}`
+            : `${table.pos_measure.en} ${place.measure}`;
+    });
+    expect("the position panel says which time through a measure the run is (the sample's D.S. goes back)",
+        [followed.map((place) => place.place.split("  ")[0]), words.some((word) => word.includes("2nd"))],
+        [words, true]);
     expect("the position panel shows the time played against the length", seen.map((head) =>
         head.time.endsWith(` / ${length}`)), seen.map(() => true));
     await page.waitForFunction(() => window.sorvane.scoreHead().drawn === null);

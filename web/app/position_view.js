@@ -64,7 +64,10 @@ export class PositionView {
             this.timeElement.textContent = this.sheet ? `${total} ${this.totalText()}` : "";
             return;
         }
-        let place = `${texts.pos_measure} ${where.measure}  ${texts.pos_step} ${where.step}`;
+        // The second time through a repeat says so in words, with the measure.
+        const measure = where.timeThrough > 1 ? fill(texts.pos_time_through, [where.timeThroughText])
+            : texts.pos_measure;
+        let place = `${measure} ${where.measure}  ${texts.pos_step} ${where.step}`;
         if (this.looping) {
             place += "  " + fill(texts.pos_pass, [where.pass]);
         }

@@ -3,12 +3,13 @@
 export function offerTestHook(page) {
     const { run, score, survey } = page;
     // Every place the score view was told of in the last run, with the step it put the
-    // play-head at.
+    // play-head at and the place the position panel showed.
     const followed = [];
     const follow = score.follow.bind(score);
     score.follow = (position) => {
         follow(position);
-        followed.push({ measure: position.measure, step: position.step, head: score.head?.step ?? null });
+        followed.push({ measure: position.measure, step: position.step, head: score.head?.step ?? null,
+            place: document.getElementById("position-place").textContent });
     };
     window.sorvane = {
         ready: true,

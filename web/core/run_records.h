@@ -63,6 +63,7 @@ class RecordingHost final : public performance::RunHost {
     void log(std::string line) override;
     std::string text(std::string_view key) override;
     void position(const performance::RunPosition& where) override;
+    const std::string& lang() const { return lang_; }
 
   private:
     std::string lang_;

@@ -5,6 +5,7 @@
 
 #include "js_settings.h"
 #include "js_values.h"
+#include "texts/interface_texts.h"
 
 namespace sorvane::web {
 
@@ -38,7 +39,8 @@ std::shared_ptr<performance::LiveControls> live_controls(const performance::RunS
                                                        given ? given->muted() : 0);
 }
 
-val position_object(const RecordedPosition& recorded) {
+// The time through a measure is said as the position panel says it, in the run's language.
+val position_object(const RecordedPosition& recorded, const std::string& lang) {
     const performance::RunPosition& where = recorded.where;
     val position = val::object();
     position.set("time", seconds(recorded.time));
@@ -49,6 +51,7 @@ val position_object(const RecordedPosition& recorded) {
     position.set("pass", static_cast<double>(where.pass));
     position.set("passElapsed", seconds(where.pass_elapsed));
     position.set("timeThrough", static_cast<double>(where.time_through));
+    position.set("timeThroughText", texts::ordinal(lang, where.time_through));
     position.set("index", static_cast<double>(recorded.index));
     position.set("passIndex", static_cast<double>(recorded.pass_index));
     return position;
@@ -100,7 +103,7 @@ val Run::take_records(performance::RunProgress progress) {
     }
     val positions = val::array();
     for (const RecordedPosition& position : records_.positions) {
-        positions.call<void>("push", position_object(position));
+        positions.call<void>("push", position_object(position, host_.lang()));
     }
     records_.clear();
 
