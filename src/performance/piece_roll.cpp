@@ -103,4 +103,24 @@ std::optional<std::size_t> PieceRoll::find_measure(std::size_t section, std::int
     return at_or_after != indexes.end() ? *at_or_after : indexes.front();
 }
 
+std::optional<std::int64_t> PieceRoll::follow(std::size_t section, std::int64_t measure,
+                                              std::int64_t step,
+                                              std::optional<std::int64_t> shown) const {
+    std::size_t from = 0;
+    if (const auto at = shown ? measure_at(*shown) : std::nullopt) {
+        const PlayedMeasure& current = piece_->measures[*at];
+        const bool entered_again = current.section == section && current.measure == measure &&
+                                   step <= *shown - current.steps_before + current.first_step;
+        from = entered_again ? *at + 1 : *at;
+    }
+    const auto index = find_measure(section, measure, from);
+    if (!index) {
+        return std::nullopt;
+    }
+    const PlayedMeasure& found = piece_->measures[*index];
+    return found.steps_before +
+           std::clamp<std::int64_t>(step - found.first_step, 0,
+                                    std::max<std::int64_t>(found.steps - 1, 0));
+}
+
 }  // namespace sorvane::performance

@@ -40,6 +40,12 @@ class PieceRoll {
     // after `from` (a repeat plays a measure more than once), else the first one of all.
     std::optional<std::size_t> find_measure(std::size_t section, std::int64_t measure,
                                             std::size_t from) const;
+    // The step of the roll where a run is at `step` of `measure` of `section`, when the roll
+    // showed it last at `shown` (none before the run's first step): the next playing of that
+    // measure from there. A measure played again at once (a repeat of itself) is entered
+    // anew at a step no later than the one shown, which makes it the playing after.
+    std::optional<std::int64_t> follow(std::size_t section, std::int64_t measure, std::int64_t step,
+                                       std::optional<std::int64_t> shown) const;
 
   private:
     std::shared_ptr<const PieceNotes> piece_;

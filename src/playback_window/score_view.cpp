@@ -72,7 +72,6 @@ void ScoreView::follow_piece() {
     sheet_name_ = piece.sheet_name;
     press_.reset();
     chosen_.reset();
-    playhead_measure_ = 0;
     update_scroll_range();
     horizontalScrollBar()->setValue(kept);
     viewport()->update();
@@ -81,25 +80,21 @@ void ScoreView::follow_piece() {
 void ScoreView::follow_state() {
     if (session_.state() == session::PlayState::idle) {
         playhead_.reset();
-        playhead_measure_ = 0;
     }
     viewport()->update();
 }
 
 // The run says where it is by the sheet's section, measure and step; a repeat plays a
-// measure more than once, so the next one at or after the last place is the one.
+// measure more than once, and the roll finds the playing that follows the one shown.
 void ScoreView::follow_position(const performance::RunPosition& where) {
     if (!roll_ || session_.state() == session::PlayState::idle) {
         return;
     }
-    const auto index = roll_->find_measure(where.section, where.measure, playhead_measure_);
-    if (!index) {
+    const auto step = roll_->follow(where.section, where.measure, where.step, playhead_);
+    if (!step) {
         return;
     }
-    const performance::PlayedMeasure& measure = roll_->piece().measures[*index];
-    playhead_measure_ = *index;
-    playhead_ = measure.steps_before +
-                std::clamp<std::int64_t>(where.step - measure.first_step, 0, measure.steps - 1);
+    playhead_ = *step;
     keep_in_sight(*playhead_);
     viewport()->update();
 }

@@ -80,7 +80,6 @@ class ScoreView : public QAbstractScrollArea {
     std::string sheet_name_;
     double step_width_ = 12.0;
     std::optional<std::int64_t> playhead_;
-    std::size_t playhead_measure_ = 0;
     // A press on the roll and the measures a drag from it covers.
     std::optional<QPoint> press_;
     std::optional<std::pair<std::size_t, std::size_t>> chosen_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <set>
 
@@ -64,6 +65,33 @@ TEST(PieceRoll, MeasuresAreFoundByStepAndByTheirNumberInTheSheet) {
     EXPECT_EQ(roll.find_measure(0, 2, 4), 1U);  // past the last: the run went round again
     EXPECT_EQ(roll.find_measure(0, 9, 0), std::nullopt);
     EXPECT_EQ(roll.find_measure(1, 2, 0), std::nullopt);
+}
+
+// A run told step by step through measures played in `order` (four steps each): the roll
+// follows it to every step in turn, a measure repeated at once included.
+TEST(PieceRoll, FollowingARunVisitsEveryStepInTurn) {
+    for (const std::vector<std::int64_t>& order : std::vector<std::vector<std::int64_t>>{
+             {1, 2, 3, 2, 3}, {1, 1, 2}, {1, 2, 2, 2, 3}, {4, 4}}) {
+        auto piece = std::make_shared<PieceNotes>();
+        for (std::size_t index = 0; index < order.size(); ++index) {
+            PlayedMeasure measure;
+            measure.measure = order[index];
+            measure.steps = 4;
+            measure.steps_before = static_cast<std::int64_t>(index) * 4;
+            piece->measures.push_back(measure);
+        }
+        const PieceRoll roll(piece);
+        std::optional<std::int64_t> shown;
+        for (std::size_t index = 0; index < order.size(); ++index) {
+            for (std::int64_t step = 1; step <= 4; ++step) {
+                shown = roll.follow(0, order[index], step, shown);
+                EXPECT_EQ(shown, static_cast<std::int64_t>(index) * 4 + step - 1)
+                    << "measure " << index << " step " << step;
+            }
+        }
+        // A loop back to the start finds the first playing again.
+        EXPECT_EQ(roll.follow(0, order[0], 1, shown), 0);
+    }
 }
 
 TEST(PieceRoll, APieceWithoutNotesSpansMiddleC) {
