@@ -31,8 +31,13 @@ export async function openSession(siteRoot, {
         return null;
     }
     const site = await serveSite(siteRoot, pages);
-    // As root chromium runs only without its sandbox; the page is our own.
-    const args = ["--no-sandbox"];
+    // As root chromium runs only without its sandbox; the page is our own. The browser's
+    // own calls home (updates, sync, field trials) are left out: a machine without a
+    // network refuses them by the dozen, and the tests need none of them.
+    const args = [
+        "--no-sandbox", "--disable-background-networking", "--disable-component-update",
+        "--disable-sync", "--no-first-run", "--disable-quic",
+    ];
     if (autoplay) {
         args.push("--autoplay-policy=no-user-gesture-required");
     }
