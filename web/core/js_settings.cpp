@@ -59,13 +59,17 @@ performance::VoiceMask voices_from(const std::string& list) {
     return list.empty() ? 0 : performance::parse_voice_list(list);
 }
 
+double speed_factor_from(double factor) {
+    if (!std::isfinite(factor) || factor <= 0.0) {
+        throw std::invalid_argument("speed needs a speed above 0");
+    }
+    return factor;
+}
+
 performance::RunSettings settings_from(const val& object, const std::string& lang) {
     performance::RunSettings settings;
     if (has(object, "speed")) {
-        settings.speed_factor = finite_number(object, "speed");
-        if (settings.speed_factor <= 0.0) {
-            throw std::invalid_argument("speed needs a speed above 0");
-        }
+        settings.speed_factor = speed_factor_from(finite_number(object, "speed"));
     }
     if (has(object, "startMeasure")) {
         settings.start_msr = whole(object, "startMeasure", WholeSetting::start_msr);

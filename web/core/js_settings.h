@@ -18,6 +18,9 @@ const std::string& checked_language(const std::string& lang);
 // core writes no voice.
 performance::VoiceMask voices_from(const std::string& list);
 
+// `factor` as a speed ratio: a finite number above 0; throws std::invalid_argument otherwise.
+double speed_factor_from(double factor);
+
 // The settings the object names, checked as sorvane-play checks its options; an empty
 // instrument is the first of `lang`. The muted voices (a voice list as --mute takes it) go
 // into live controls only when there are some, as sorvane-play does. Throws

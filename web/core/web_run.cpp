@@ -119,12 +119,7 @@ val Run::take_records(performance::RunProgress progress) {
 }
 
 void Run::set_speed(double factor) {
-    guarded([&] {
-        if (!std::isfinite(factor) || factor <= 0.0) {
-            throw std::invalid_argument("speed needs a speed above 0");
-        }
-        live_->set_speed_factor(factor);
-    });
+    guarded([&] { live_->set_speed_factor(speed_factor_from(factor)); });
 }
 
 void Run::set_muted(const std::string& voice_list) {
